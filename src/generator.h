@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/Exception.h"
+#include "platform/Random.h"
+#include "settings.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <string_view>
+
+// The four character classes, numbered 0 to 3 as the items of the class list.
+inline constexpr std::u16string_view LowerChars = u"abcdefghijklmnopqrstuvwxyz";
+inline constexpr std::u16string_view UpperChars = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+inline constexpr std::u16string_view DigitChars = u"0123456789";
+inline constexpr std::u16string_view SymbolChars = u"!\"#$%&'()=~|`{+*}<>?_-^\\@[;:],./";
+inline constexpr std::array<std::u16string_view, 4> CharClasses = {LowerChars, UpperChars,
+                                                                   DigitChars, SymbolChars};
+
+// Where a run puts its passwords. The run appends each password the moment it
+// is complete (the destination copies it) and otherwise only asks how many
+// entries there are.
+class TPasswordDestination {
+public:
+    virtual ~TPasswordDestination() = default;
+    virtual qsizetype Count() const = 0;
+    virtual void Append(QStringView password) = 0;
+};
+
+// A destination over a plain string list.
+class TStringListDestination final : public TPasswordDestination {
+public:
+    explicit TStringListDestination(QStringList &list) : list_(list) {}
+    qsizetype Count() const override { return list_.size(); }
+    void Append(QStringView password) override { list_.append(password.toString()); }
+
+private:
+    QStringList &list_;
+};
+
+// Raised by a run that would need a character when every character of every
+// chosen class is excluded (or no class is chosen), so it could never finish.
+class ENoUsableChars : public platform::Exception {
+public:
+    ENoUsableChars();
+};
+
+// Whether some chosen class keeps at least one character that the exclusion
+// text does not name.
+bool HasUsableChars(const TPassSettings &settings);
+
+// Appends passwords to `destination` until it holds settings.Output entries,
+// drawing from `source` (by default the process-wide generator).
+// LengthKind must be 0 or 1.
+void CreatePasswords(const TPassSettings &settings, TPasswordDestination &destination,
+                     platform::TRandomSource &source);
+void CreatePasswords(const TPassSettings &settings, TPasswordDestination &destination);
