@@ -23,3 +23,24 @@ struct TPassSettings {
 
     bool operator==(const TPassSettings &) const = default;
 };
+
+namespace platform {
+class TIniFile;
+}
+
+// The settings file: the executable's path with its extension (the file
+// name's part from its last dot on) replaced by ".ini", or ".ini" appended
+// to a file name without a dot.
+QString SettingsPathFor(const QString &executablePath);
+// The settings file of the running program.
+QString SettingsPath();
+
+// Reads the ten keys of section "Setting", in order; each missing or
+// unreadable key takes its default. A LengthKind other than 0 or 1 is taken
+// as 0. Never fails.
+TPassSettings LoadSettings(const platform::TIniFile &iniFile);
+
+// Writes the ten keys in order, all of them every time, but LengthKind only
+// when there is one. The first write that fails raises EIniFileException and
+// ends the store: the keys before it are written, the rest keep their values.
+void StoreSettings(platform::TIniFile &iniFile, const TPassSettings &settings);
