@@ -1,15 +1,16 @@
+#include "MainForm.h"
+#include "platform/Application.h"
 #include "platform/Random.h"
 
-#include <QApplication>
-#include <QWidget>
-
 int main(int argc, char *argv[]) {
-    QApplication app(argc, argv);
+    // The application object derives the application title from the
+    // executable's name.
+    platform::TApplication app(argc, argv);
     // Seed the process-wide generator once, before any window exists.
     platform::ProcessRandom();
 
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("ソルテナ"));
+    TMain window;
+    Main = &window;
     window.show();
     return app.exec();
 }

@@ -1,0 +1,301 @@
+#include "MainForm.h"
+
+#include "generator.h"
+#include "platform/Controls.h"
+#include "platform/ExceptionDisplay.h"
+#include "platform/IniFile.h"
+#include "platform/ListBox.h"
+#include "platform/MessageBox.h"
+#include "platform/Random.h"
+#include "platform/SpinEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSessionManager>
+
+TMain *Main = nullptr;
+
+namespace {
+
+using platform::TCheckListBox;
+using platform::TGroupBox;
+using platform::TLabeledEdit;
+using platform::TListBox;
+using platform::TRadioButton;
+using platform::TSpeedButton;
+using platform::TSpinEdit;
+
+constexpr int kItemHeight = 13;
+
+QString Plain(const QString &caption) { return QString(caption).remove(QLatin1Char('&')); }
+
+QPushButton *MakeButton(const QString &caption, QWidget *parent) {
+    auto *button = new QPushButton(caption, parent);
+    // Enter on a focused push button presses that button.
+    button->setAutoDefault(true);
+    button->setAccessibleName(Plain(caption));
+    return button;
+}
+
+TSpinEdit *MakeSpin(std::int32_t minimum, std::int32_t maximum, int maxLength,
+                    const QString &accessibleName, QWidget *parent) {
+    auto *spin = new TSpinEdit(minimum, maximum, maxLength, parent);
+    spin->setAccessibleName(accessibleName);
+    return spin;
+}
+
+} // namespace
+
+TMain::TMain(TMainOptions options)
+    : options_(std::move(options)),
+      random_(options_.random ? *options_.random : platform::ProcessRandom()),
+      messageBoxes_(options_.messageBoxes ? *options_.messageBoxes
+                                          : platform::DefaultMessageBoxes()),
+      passwords_(new TPasswordListModel(this)) {
+    setWindowTitle(QStringLiteral("ソルテナ"));
+    setWindowIcon(QIcon(QStringLiteral(":/sortena.xpm")));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(platform::WindowFont());
+    setFixedSize(500, 447);
+    CreateControls();
+
+    Handle([this] { FormCreate(this); });
+
+    connect(PassCreate, &QPushButton::clicked, this, [this] { Handle([this] { PassCreateClick(PassCreate); }); });
+    connect(CloseB, &QPushButton::clicked, this, [this] { Handle([this] { CloseBClick(CloseB); }); });
+    connect(Pattern1, &QPushButton::clicked, this, [this] { Handle([this] { Pattern1Click(Pattern1); }); });
+    connect(Copy, &QPushButton::clicked, this, [this] { Handle([this] { CopyClick(Copy); }); });
+    connect(PassList, &TListBox::Click, this, [this] { Handle([this] { PassListClick(PassList); }); });
+#ifndef QT_NO_SESSIONMANAGER
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        if (!QueryEndSession())
+            manager.cancel();
+    });
+#endif
+}
+
+TMain::~TMain() = default;
+
+template <class Handler> bool TMain::Handle(Handler &&handler) {
+    return platform::RunGuarded(messageBoxes_, this, std::forward<Handler>(handler));
+}
+
+void TMain::CreateControls() {
+    // Created in tab order; positions and sizes in pixels at 96 dpi.
+    GroupBox2 = new TGroupBox(QStringLiteral("生成されたパスワードの一覧(&P)"), this);
+    GroupBox2->setGeometry(10, 10, 241, 384);
+    PassList = new TListBox(kItemHeight, GroupBox2);
+    PassList->setGeometry(10, 19, 215, 243);
+    PassList->setModel(passwords_);
+    PassList->setAccessibleName(Plain(GroupBox2->title()));
+    SelectPass = new TLabeledEdit(QStringLiteral("選択されたパスワード:"), QSize(103, 13), GroupBox2);
+    SelectPass->setGeometry(10, 281, 215, 21);
+    SelectPass->setReadOnly(true);
+    Copy = new TSpeedButton(QStringLiteral("クリップボードにコピー"), GroupBox2);
+    Copy->setGeometry(10, 308, 215, 25);
+    Copy->setEnabled(false);
+    ListSave = new TSpeedButton(QStringLiteral("出力結果を保存"), GroupBox2);
+    ListSave->setGeometry(10, 339, 215, 25);
+    ListSave->setEnabled(false);
+
+    GroupBox1 = new TGroupBox(QStringLiteral("パスワードに使う文字(&C):"), this);
+    GroupBox1->setGeometry(259, 10, 235, 201);
+    UseChar = new TCheckListBox({QStringLiteral("アルファベット（小文字）"),
+                                 QStringLiteral("アルファベット（大文字）"), QStringLiteral("数字"),
+                                 QStringLiteral("記号")},
+                                kItemHeight, GroupBox1);
+    UseChar->setGeometry(16, 19, 209, 97);
+    UseChar->setAccessibleName(Plain(GroupBox1->title()));
+    ExclusionChar = new TLabeledEdit(QStringLiteral("パスワードに含めない文字:"), QSize(126, 13), GroupBox1);
+    ExclusionChar->setGeometry(15, 140, 209, 21);
+    Pattern1 = new TSpeedButton(QStringLiteral("似通った文字"), GroupBox1);
+    Pattern1->setGeometry(16, 167, 209, 22);
+
+    GroupBox3 = new TGroupBox(QStringLiteral("パスワードの長さ（8 ～ 128文字）(&L):"), this);
+    GroupBox3->setGeometry(259, 217, 235, 126);
+    PassLength1 = new TRadioButton(QStringLiteral("固定"), 0, GroupBox3);
+    PassLength1->setGeometry(16, 20, 113, 17);
+    Length1 = MakeSpin(8, 128, 3, QStringLiteral("固定"), GroupBox3);
+    Length1->setGeometry(16, 43, 209, 22);
+    PassLength2 = new TRadioButton(QStringLiteral("範囲を指定"), 1, GroupBox3);
+    PassLength2->setGeometry(15, 71, 113, 17);
+    Length2Start = MakeSpin(8, 128, 3, QStringLiteral("範囲を指定（最小）"), GroupBox3);
+    Length2Start->setGeometry(16, 94, 81, 22);
+    Label3 = new QLabel(QStringLiteral("～"), GroupBox3);
+    Label3->setGeometry(114, 96, 12, 13);
+    Length2End = MakeSpin(8, 128, 3, QStringLiteral("範囲を指定（最大）"), GroupBox3);
+    Length2End->setGeometry(143, 94, 82, 22);
+
+    Label1 = new QLabel(QStringLiteral("出力件数(&O):"), this);
+    Label1->setGeometry(259, 349, 68, 13);
+    OutputCount = MakeSpin(1, 50000, 5, Plain(Label1->text()).chopped(1), this);
+    OutputCount->setGeometry(259, 368, 235, 22);
+    Label1->setBuddy(OutputCount);
+
+    Version = MakeButton(QStringLiteral("バージョン情報(&A)"), this);
+    Version->setGeometry(8, 406, 129, 33);
+    PassCreate = MakeButton(QStringLiteral("パスワードの生成"), this);
+    PassCreate->setGeometry(230, 406, 129, 33);
+    PassCreate->setDefault(true);
+    CloseB = MakeButton(QStringLiteral("閉じる"), this);
+    CloseB->setGeometry(365, 406, 129, 33);
+
+    QWidget *const tabOrder[] = {PassList,     SelectPass,   UseChar,    ExclusionChar,
+                                 PassLength1,  Length1,      PassLength2, Length2Start,
+                                 Length2End,   OutputCount,  Version,    PassCreate,
+                                 CloseB};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    for (TRadioButton *radio : {PassLength1, PassLength2})
+        connect(radio, &TRadioButton::toggled, this, [this, radio](bool checked) {
+            if (checked)
+                Handle([this, radio] { LengthKindChange(radio); });
+        });
+
+    PassList->setFocus();
+}
+
+void TMain::FormCreate(QObject *) {
+    PassLengthKind = {PassLength1, PassLength2};
+    iniFile = std::make_unique<platform::TIniFile>(options_.settingsPath);
+    const TPassSettings s = LoadSettings(*iniFile);
+    UseChar->SetChecked(0, s.Char1);
+    UseChar->SetChecked(1, s.Char2);
+    UseChar->SetChecked(2, s.Char3);
+    UseChar->SetChecked(3, s.Char4);
+    ExclusionChar->setText(s.ExclusionChar);
+    PassLengthKind.at(std::size_t(s.LengthKind.value_or(0)))->setChecked(true);
+    Length1->SetValue(s.PasswordLengthFixed);
+    Length2Start->SetValue(s.PasswordLengthStart);
+    Length2End->SetValue(s.PasswordLengthEnd);
+    OutputCount->SetValue(s.Output);
+}
+
+void TMain::LengthKindChange(QObject *Sender) {
+    const auto *radio = qobject_cast<TRadioButton *>(Sender);
+    switch (radio ? radio->Tag() : -1) {
+    case 0:
+        Length1->setEnabled(true);
+        Length2Start->setEnabled(false);
+        Length2End->setEnabled(false);
+        break;
+    case 1:
+        Length2Start->setEnabled(true);
+        Length2End->setEnabled(true);
+        Length1->setEnabled(false);
+        break;
+    default:
+        break;
+    }
+}
+
+TPassSettings TMain::ReadControls() const {
+    TPassSettings s;
+    s.Char1 = UseChar->Checked(0);
+    s.Char2 = UseChar->Checked(1);
+    s.Char3 = UseChar->Checked(2);
+    s.Char4 = UseChar->Checked(3);
+    s.ExclusionChar = ExclusionChar->text();
+    s.LengthKind.reset();
+    for (std::size_t i = 0; i < PassLengthKind.size(); ++i)
+        if (PassLengthKind[i] && PassLengthKind[i]->isChecked())
+            s.LengthKind = std::int32_t(i);
+    s.PasswordLengthFixed = Length1->Value();
+    s.PasswordLengthStart = Length2Start->Value();
+    s.PasswordLengthEnd = Length2End->Value();
+    s.Output = OutputCount->Value();
+    return s;
+}
+
+void TMain::PassCreateClick(QObject *) {
+    int ticked = 0;
+    for (int i = 0; i < UseChar->count(); ++i)
+        ticked += UseChar->Checked(i) ? 1 : 0;
+    if (ticked == 0) {
+        messageBoxes_.Show(this, QStringLiteral("パスワードに使う文字を選択してください。"),
+                           platform::TMessageIcon::Warning);
+        UseChar->setFocus();
+        return;
+    }
+    const TPassSettings settings = ReadControls();
+    // A run could never finish: refuse it before anything changes.
+    if (!HasUsableChars(settings)) {
+        messageBoxes_.Show(this,
+                           QStringLiteral("パスワードに使える文字がありません。"
+                                          "パスワードに含めない文字を見直してください。"),
+                           platform::TMessageIcon::Warning);
+        ExclusionChar->setFocus();
+        return;
+    }
+    passwords_->Clear();
+    {
+        // Whatever the run appended is shown, also when it ends with an exception.
+        struct TPublish {
+            TPasswordListModel &model;
+            ~TPublish() { model.Publish(); }
+        } publish{*passwords_};
+        CreatePasswords(settings, *passwords_, random_);
+    }
+    ListSave->setEnabled(true);
+}
+
+void TMain::PassListClick(QObject *) {
+    const int row = PassList->SelectedRow();
+    if (row < 0)
+        return;
+    Copy->setEnabled(true);
+    SelectPass->setText(passwords_->List().At(row));
+}
+
+void TMain::CopyClick(QObject *) {
+    auto *data = new QMimeData;
+    data->setText(SelectPass->text());
+    // Asks clipboard managers not to keep the password in their history.
+    data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void TMain::Pattern1Click(QObject *) {
+    ExclusionChar->setText(ExclusionChar->text().append(SimilarChars));
+}
+
+void TMain::CloseBClick(QObject *) { close(); }
+
+void TMain::FormCloseQuery(QObject *, bool &) {
+    StoreSettings(*iniFile, ReadControls());
+}
+
+bool TMain::QueryEndSession() {
+    bool canClose = true;
+    return Handle([&] { FormCloseQuery(this, canClose); }) && canClose;
+}
+
+void TMain::closeEvent(QCloseEvent *event) {
+    if (QueryEndSession())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TMain::keyPressEvent(QKeyEvent *event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The default button; a focused push button has taken Enter itself.
+        PassCreate->click();
+        return;
+    case Qt::Key_Escape:
+        return; // no cancel button
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}

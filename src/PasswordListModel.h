@@ -1,0 +1,34 @@
+#pragma once
+
+#include "PasswordList.h"
+
+#include <QAbstractListModel>
+
+// The password list as a model for the list view. A generation appends to
+// it as its destination; the rows appended are announced to views in one
+// batch by Publish(), which the window calls when the run has ended (also
+// when it ended with an exception), before anything can redraw.
+class TPasswordListModel final : public QAbstractListModel, public TPasswordDestination {
+    Q_OBJECT
+
+public:
+    explicit TPasswordListModel(QObject *parent = nullptr) : QAbstractListModel(parent) {}
+
+    // The entries held, announced or not.
+    qsizetype Count() const override { return list_.Count(); }
+    void Append(QStringView password) override { list_.Append(password); }
+
+    // Announces the entries appended since the last call.
+    void Publish();
+    // Removes every entry.
+    void Clear();
+
+    const TPasswordList &List() const { return list_; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+private:
+    TPasswordList list_;
+    qsizetype published_ = 0;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+namespace platform {
+
+// The application title, the caption of every message box: the executable's
+// file name (after the last "/"), cut before its first ".", with every
+// character after the first in lower case.
+QString ApplicationTitleFor(const QString &executablePath);
+
+// The title of the running program, derived once when the application
+// object is created.
+QString ApplicationTitle();
+
+class TMessageBoxes;
+
+// The application object. Besides deriving the title, it catches any
+// exception that escapes an event handler and hands it to the exception
+// display, so that no exception crosses the event loop.
+class TApplication : public QApplication {
+    Q_OBJECT
+
+public:
+    TApplication(int &argc, char **argv);
+    ~TApplication() override;
+
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+} // namespace platform

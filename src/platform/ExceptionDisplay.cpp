@@ -1,0 +1,34 @@
+#include "platform/ExceptionDisplay.h"
+
+#include "platform/Exception.h"
+
+#include <new>
+
+namespace platform {
+
+QString ExceptionDisplayText(const std::exception &e) {
+    QString text = ExceptionMessage(e);
+    if (!text.isEmpty() && text.back() > QLatin1Char('.'))
+        text += QLatin1Char('.');
+    return text;
+}
+
+void ShowCurrentException(TMessageBoxes &boxes, QWidget *owner) {
+    QString text;
+    try {
+        throw;
+    } catch (const std::bad_alloc &) {
+        text = QStringLiteral("メモリが不足しています.");
+    } catch (const std::exception &e) {
+        text = ExceptionDisplayText(e);
+    } catch (...) {
+        text = QStringLiteral("不明なエラーが発生しました.");
+    }
+    try {
+        boxes.Show(owner, text, TMessageIcon::Error);
+    } catch (...) {
+        // Nothing is left to report a failure of the report itself with.
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,92 @@
+#include "platform/ListBox.h"
+
+#include <QtTest>
+
+#include <QStringListModel>
+
+using platform::TListBox;
+
+class TestListBox : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TListBox> list_;
+    QStringListModel model_;
+    int clicks_ = 0;
+
+    QString Selected() const {
+        const int row = list_->SelectedRow();
+        return row < 0 ? QString() : model_.stringList().at(row);
+    }
+
+private slots:
+    void init() {
+        model_.setStringList({"alpha", "Beta", "bravo", "charlie", "Bx", "delta", "echo", "foxtrot",
+                              "golf", "hotel", "india", "juliet", "kilo", "lima", "mike", "nov"});
+        list_ = std::make_unique<TListBox>(13, nullptr);
+        list_->setModel(&model_);
+        list_->resize(200, 100);
+        clicks_ = 0;
+        connect(list_.get(), &TListBox::Click, this, [this] { ++clicks_; });
+        list_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list_.get()));
+        list_->setFocus();
+    }
+    void cleanup() { list_.reset(); }
+
+    void clickOnAnEntry() {
+        const QRect second = list_->visualRect(model_.index(1));
+        QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, second.center());
+        QCOMPARE(Selected(), QStringLiteral("Beta"));
+        QCOMPARE(clicks_, 1);
+    }
+
+    void keysMoveTheSelection_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("down") << int(Qt::Key_Down) << "bravo";
+        QTest::newRow("up") << int(Qt::Key_Up) << "alpha";
+        QTest::newRow("end") << int(Qt::Key_End) << "nov";
+        QTest::newRow("home") << int(Qt::Key_Home) << "alpha";
+        QTest::newRow("page down") << int(Qt::Key_PageDown) << "";
+    }
+    void keysMoveTheSelection() {
+        QFETCH(int, key);
+        QFETCH(QString, expected);
+        list_->setCurrentIndex(model_.index(1));
+        clicks_ = 0;
+        QTest::keyClick(list_.get(), Qt::Key(key));
+        QCOMPARE(clicks_, 1);
+        if (!expected.isEmpty())
+            QCOMPARE(Selected(), expected);
+        else
+            QVERIFY(list_->SelectedRow() > 1);
+        // The selection always follows the current entry.
+        QCOMPARE(list_->SelectedRow(), list_->currentIndex().row());
+    }
+
+    void programChangesAreSilent() {
+        list_->setCurrentIndex(model_.index(3));
+        model_.setStringList({"x", "y"});
+        QCOMPARE(clicks_, 0);
+        QCOMPARE(list_->SelectedRow(), -1);
+    }
+
+    // Characters typed less than 500 ms apart form one prefix; the first
+    // entry that begins with it is selected, ignoring case.
+    void typeAhead() {
+        QTest::keyClicks(list_.get(), "br");
+        QCOMPARE(Selected(), QStringLiteral("bravo"));
+        QCOMPARE(clicks_, 2); // "b" selected Beta, "br" bravo
+        QTest::qWait(600);
+        QTest::keyClicks(list_.get(), "B");
+        QCOMPARE(Selected(), QStringLiteral("Beta"));
+        QTest::keyClicks(list_.get(), "x");
+        QCOMPARE(Selected(), QStringLiteral("Bx"));
+        QTest::qWait(600);
+        QTest::keyClicks(list_.get(), "zz");
+        QCOMPARE(Selected(), QStringLiteral("Bx")); // no entry begins with it
+    }
+};
+
+QTEST_MAIN(TestListBox)
+#include "test_ListBox.moc"

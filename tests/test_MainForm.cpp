@@ -1,0 +1,480 @@
+#include "MainForm.h"
+#include "platform/Controls.h"
+#include "platform/ListBox.h"
+#include "platform/SpinEdit.h"
+#include "support/RecordingMessageBoxes.h"
+#include "support/ScriptedRandom.h"
+
+#include <QtTest>
+
+#include <QClipboard>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+
+using platform::TMessageIcon;
+
+namespace {
+
+QByteArray ReadAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &content) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(content), content.size());
+}
+
+QStringList Entries(const TMain &main) {
+    QStringList entries;
+    for (qsizetype i = 0; i < main.Passwords().List().Count(); ++i)
+        entries << main.Passwords().List().At(i);
+    return entries;
+}
+
+} // namespace
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    TRecordingMessageBoxes boxes_;
+    std::unique_ptr<TMain> main_;
+
+    QString Path() const { return dir_->filePath(QStringLiteral("sortena.ini")); }
+
+    // Opens the window on the settings file as it is, with `random` as the
+    // source of draws (the real generator when none is given).
+    TMain &Open(platform::TRandomSource *random = nullptr) {
+        TMainOptions options;
+        options.settingsPath = Path();
+        options.random = random;
+        options.messageBoxes = &boxes_;
+        main_ = std::make_unique<TMain>(options);
+        main_->show();
+        main_->activateWindow();
+        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(main_.get());
+        return *main_;
+    }
+
+    void Tick(TMain &m, std::initializer_list<int> items) {
+        for (int i = 0; i < 4; ++i)
+            m.UseChar->SetChecked(i, std::find(items.begin(), items.end(), i) != items.end());
+    }
+
+    // Generates with Enter from the list.
+    void Generate(TMain &m) {
+        m.PassList->setFocus();
+        QTest::keyClick(m.PassList, Qt::Key_Return);
+    }
+
+    void ClickRow(TMain &m, int row) {
+        const QRect rect = m.PassList->visualRect(m.Passwords().index(row));
+        QTest::mouseClick(m.PassList->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        boxes_.shown.clear();
+        boxes_.onShow = nullptr;
+    }
+    void cleanup() {
+        if (main_) {
+            main_->hide();
+            main_.reset();
+        }
+    }
+
+    void firstStart() {
+        TMain &m = Open();
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(!m.UseChar->Checked(i));
+        QCOMPARE(m.ExclusionChar->text(), QString());
+        QVERIFY(m.PassLength1->isChecked());
+        QVERIFY(!m.PassLength2->isChecked());
+        QVERIFY(m.Length1->isEnabled());
+        QCOMPARE(m.Length1->text(), QStringLiteral("8"));
+        QVERIFY(!m.Length2Start->isEnabled());
+        QVERIFY(!m.Length2End->isEnabled());
+        QCOMPARE(m.Length2Start->text(), QStringLiteral("8"));
+        QCOMPARE(m.Length2End->text(), QStringLiteral("128"));
+        QCOMPARE(m.OutputCount->text(), QStringLiteral("50"));
+        QCOMPARE(m.Passwords().rowCount(), 0);
+        QCOMPARE(m.SelectPass->text(), QString());
+        QVERIFY(m.SelectPass->isReadOnly());
+        QVERIFY(!m.Copy->isEnabled());
+        QVERIFY(!m.ListSave->isEnabled());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m.PassList));
+        QVERIFY(!QFile::exists(Path()));
+        QCOMPARE(m.windowTitle(), QStringLiteral("ソルテナ"));
+        QCOMPARE(m.size(), QSize(500, 447));
+        QVERIFY(!(m.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(boxes_.shown.isEmpty());
+    }
+
+    void layoutAndNames() {
+        TMain &m = Open();
+        QCOMPARE(m.PassList->geometry(), QRect(10, 19, 215, 243));
+        QCOMPARE(m.PassList->parentWidget(), static_cast<QWidget *>(m.GroupBox2));
+        QCOMPARE(m.OutputCount->geometry(), QRect(259, 368, 235, 22));
+        QCOMPARE(m.CloseB->geometry(), QRect(365, 406, 129, 33));
+        QCOMPARE(m.SelectPass->EditLabel()->geometry().bottom() + 1 + 3, m.SelectPass->y());
+        QVERIFY(m.PassCreate->isDefault());
+        QCOMPARE(m.Copy->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(m.Pattern1->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(m.PassCreate->accessibleName(), QStringLiteral("パスワードの生成"));
+        QCOMPARE(m.Version->accessibleName(), QStringLiteral("バージョン情報(A)"));
+        QCOMPARE(m.ExclusionChar->accessibleName(), QStringLiteral("パスワードに含めない文字:"));
+        QCOMPARE(m.PassList->accessibleName(), QStringLiteral("生成されたパスワードの一覧(P)"));
+        QCOMPARE(m.OutputCount->accessibleName(), QStringLiteral("出力件数(O)"));
+        QVERIFY(!m.windowIcon().isNull());
+    }
+
+    // Tab visits the controls in their order; of the radio buttons only the
+    // selected one.
+    void tabOrder() {
+        TMain &m = Open();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m.PassList));
+        const QList<QWidget *> expected{m.SelectPass, m.UseChar,     m.ExclusionChar, m.PassLength1,
+                                        m.Length1,    m.OutputCount, m.Version,       m.PassCreate,
+                                        m.CloseB,     m.PassList};
+        for (QWidget *next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        QTest::mouseClick(m.PassLength2, Qt::LeftButton);
+        QVERIFY(m.PassLength2->isChecked());
+        m.ExclusionChar->setFocus();
+        const QList<QWidget *> rangeOrder{m.PassLength2, m.Length2Start, m.Length2End, m.OutputCount};
+        for (QWidget *next : rangeOrder) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
+    void loadsStoredSettings_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("range");
+        QTest::addColumn<QStringList>("fields"); // Length1, Start, End, OutputCount
+        QTest::newRow("range kind") << QByteArray("[Setting]\nChar2=1\nExclusionChar=xyz\nLengthKind=1\n")
+                                    << true << QStringList{"8", "8", "128", "50"};
+        QTest::newRow("clamped low")
+            << QByteArray("[Setting]\nPasswordLengthFixed=3\nPasswordLengthStart=-5\nOutput=0\n") << false
+            << QStringList{"8", "8", "128", "1"};
+        QTest::newRow("clamped high")
+            << QByteArray("[Setting]\nPasswordLengthFixed=500\nPasswordLengthEnd=999\nOutput=60000\n")
+            << false << QStringList{"128", "8", "128", "50000"};
+        QTest::newRow("unknown length kind") << QByteArray("[Setting]\nLengthKind=7\n") << false
+                                             << QStringList{"8", "8", "128", "50"};
+    }
+    void loadsStoredSettings() {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, range);
+        QFETCH(QStringList, fields);
+        WriteAll(Path(), content);
+        TMain &m = Open();
+        QCOMPARE(m.PassLength2->isChecked(), range);
+        QCOMPARE(m.PassLength1->isChecked(), !range);
+        QCOMPARE(m.Length1->isEnabled(), !range);
+        QCOMPARE(m.Length2Start->isEnabled(), range);
+        QCOMPARE(m.Length2End->isEnabled(), range);
+        QCOMPARE((QStringList{m.Length1->text(), m.Length2Start->text(), m.Length2End->text(),
+                              m.OutputCount->text()}),
+                 fields);
+        if (content.contains("Char2=1")) {
+            QVERIFY(m.UseChar->Checked(1));
+            QCOMPARE(m.ExclusionChar->text(), QStringLiteral("xyz"));
+        }
+        QVERIFY(boxes_.shown.isEmpty());
+        QCOMPARE(ReadAll(Path()), content); // loading writes nothing
+    }
+
+    void generateWithoutAClass() {
+        TScriptedRandom noDraws({});
+        TMain &m = Open(&noDraws);
+        Generate(m);
+        QCOMPARE(boxes_.shown.size(), 1);
+        QCOMPARE(boxes_.shown[0].text, QStringLiteral("パスワードに使う文字を選択してください。"));
+        QCOMPARE(boxes_.shown[0].icon, TMessageIcon::Warning);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m.UseChar));
+        QVERIFY(noDraws.bounds.isEmpty());
+    }
+
+    void generateKeepsTheListWhenRefused() {
+        TMain &m = Open();
+        Tick(m, {2});
+        m.OutputCount->SetValue(4);
+        Generate(m);
+        const QStringList before = Entries(m);
+        QCOMPARE(before.size(), 4);
+
+        Tick(m, {});
+        Generate(m);
+        QCOMPARE(Entries(m), before);
+
+        Tick(m, {2});
+        m.ExclusionChar->setText(QStringLiteral("0123456789"));
+        Generate(m);
+        QCOMPARE(boxes_.shown.size(), 2);
+        QCOMPARE(boxes_.shown[1].text, QStringLiteral("パスワードに使える文字がありません。"
+                                                      "パスワードに含めない文字を見直してください。"));
+        QCOMPARE(boxes_.shown[1].icon, TMessageIcon::Warning);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m.ExclusionChar));
+        QCOMPARE(Entries(m), before);
+    }
+
+    // The scripted example run through the window: fixed length 2,
+    // lowercase and digits, "l" excluded.
+    void generatesFromTheControls() {
+        TScriptedRandom random({2, 7, 1, 0, 11, 0, 0});
+        TMain &m = Open(&random);
+        Tick(m, {0, 2});
+        m.ExclusionChar->setText(QStringLiteral("l"));
+        m.Length1->setText(QStringLiteral("2"));
+        m.OutputCount->SetValue(1);
+        Generate(m);
+        QCOMPARE(Entries(m), QStringList{QStringLiteral("7a")});
+        QCOMPARE(m.Passwords().rowCount(), 1);
+        QVERIFY(random.AllUsed());
+        QVERIFY(m.ListSave->isEnabled());
+        QVERIFY(boxes_.shown.isEmpty());
+    }
+
+    // A run that fails part-way: the error box, the passwords made so far
+    // in the list, ListSave left as it was.
+    void failedRunKeepsWhatItMade() {
+        TScriptedRandom random({0, 0, 0, 1}); // two passwords of one character, then no more
+        TMain &m = Open(&random);
+        Tick(m, {0});
+        m.Length1->setText(QStringLiteral("1"));
+        m.OutputCount->SetValue(5);
+        Generate(m);
+        QCOMPARE(boxes_.shown.size(), 1);
+        QCOMPARE(boxes_.shown[0].icon, TMessageIcon::Error);
+        QCOMPARE(m.Passwords().rowCount(), 2);
+        QCOMPARE(Entries(m), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QVERIFY(!m.ListSave->isEnabled());
+    }
+
+    void generatingTwice() {
+        TMain &m = Open();
+        Tick(m, {0, 1, 2, 3});
+        m.OutputCount->SetValue(5);
+        Generate(m);
+        const QStringList first = Entries(m);
+        ClickRow(m, 2);
+        QCOMPARE(m.SelectPass->text(), first[2]);
+        QVERIFY(m.Copy->isEnabled());
+
+        Generate(m);
+        const QStringList second = Entries(m);
+        QCOMPARE(second.size(), 5);
+        QVERIFY(second != first);
+        QCOMPARE(m.SelectPass->text(), first[2]);
+        QCOMPARE(m.PassList->SelectedRow(), -1);
+        QVERIFY(m.Copy->isEnabled());
+        m.Copy->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), first[2]);
+    }
+
+    // Enter keeps the focus in the field and its text as typed; a click on
+    // the button leaves the field first, which clamps it.
+    void enterAgainstAClick() {
+        TMain &m = Open();
+        Tick(m, {0});
+        m.OutputCount->SetValue(2);
+        m.Length1->setFocus();
+        m.Length1->selectAll();
+        QTest::keyClicks(m.Length1, "999");
+        QTest::keyClick(m.Length1, Qt::Key_Return);
+        QCOMPARE(Entries(m).size(), 2);
+        QCOMPARE(Entries(m)[0].size(), 999);
+        QCOMPARE(m.Length1->text(), QStringLiteral("999"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m.Length1));
+
+        QTest::mouseClick(m.PassCreate, Qt::LeftButton);
+        QCOMPARE(m.Length1->text(), QStringLiteral("128"));
+        QCOMPARE(Entries(m)[0].size(), 128);
+    }
+
+    void countAsTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("made");
+        QTest::newRow("empty reads as 1") << "" << 1;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("negative") << "-5" << 0;
+        QTest::newRow("lone minus") << "-" << 1;
+    }
+    void countAsTyped() {
+        QFETCH(QString, typed);
+        QFETCH(int, made);
+        TMain &m = Open();
+        Tick(m, {1});
+        m.OutputCount->setFocus();
+        m.OutputCount->selectAll();
+        QTest::keyClick(m.OutputCount, Qt::Key_Backspace);
+        QTest::keyClicks(m.OutputCount, typed);
+        QTest::keyClick(m.OutputCount, Qt::Key_Enter);
+        QCOMPARE(Entries(m).size(), made);
+        QCOMPARE(m.OutputCount->text(), typed);
+        QVERIFY(m.ListSave->isEnabled());
+    }
+
+    void selectionFillsSelectPass() {
+        TMain &m = Open();
+        Tick(m, {0, 1});
+        m.OutputCount->SetValue(30);
+        Generate(m);
+        const QStringList entries = Entries(m);
+        ClickRow(m, 1);
+        QCOMPARE(m.SelectPass->text(), entries[1]);
+        QTest::keyClick(m.PassList, Qt::Key_Down);
+        QCOMPARE(m.SelectPass->text(), entries[2]);
+        QTest::keyClick(m.PassList, Qt::Key_End);
+        QCOMPARE(m.SelectPass->text(), entries.last());
+        QTest::keyClick(m.PassList, Qt::Key_Home);
+        QCOMPARE(m.SelectPass->text(), entries.first());
+        QTest::qWait(600);
+        QTest::keyClicks(m.PassList, entries[7].left(4).toLower());
+        QCOMPARE(m.SelectPass->text().left(4).toLower(), entries[7].left(4).toLower());
+    }
+
+    void copyPutsTheSelectedPassword() {
+        TMain &m = Open();
+        Tick(m, {3});
+        m.OutputCount->SetValue(3);
+        Generate(m);
+        ClickRow(m, 0);
+        QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
+        QTest::mouseClick(m.Copy, Qt::LeftButton);
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        QCOMPARE(data->text(), Entries(m)[0]);
+        QCOMPARE(data->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m.PassList));
+    }
+
+    void similarCharactersAppendEachTime() {
+        TMain &m = Open();
+        m.ExclusionChar->setText(QStringLiteral("ab"));
+        m.OutputCount->setFocus();
+        QTest::mouseClick(m.Pattern1, Qt::LeftButton);
+        QTest::mouseClick(m.Pattern1, Qt::LeftButton);
+        QCOMPARE(m.ExclusionChar->text(), QStringLiteral("abliIO01;:\"'liIO01;:\"'"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m.OutputCount));
+    }
+
+    void lengthKindSwitches() {
+        TMain &m = Open();
+        QTest::mouseClick(m.PassLength2, Qt::LeftButton);
+        QVERIFY(!m.Length1->isEnabled());
+        QVERIFY(m.Length2Start->isEnabled() && m.Length2End->isEnabled());
+        QTest::keyClick(m.PassLength2, Qt::Key_Up);
+        QVERIFY(m.PassLength1->isChecked());
+        QVERIFY(m.Length1->isEnabled());
+        QVERIFY(!m.Length2Start->isEnabled() && !m.Length2End->isEnabled());
+    }
+
+    void accelerators() {
+        TMain &m = Open();
+        QTest::mouseClick(m.PassLength2, Qt::LeftButton);
+        const struct {
+            Qt::Key key;
+            QWidget *target;
+        } cases[] = {{Qt::Key_L, m.PassLength2}, {Qt::Key_O, m.OutputCount},
+                     {Qt::Key_C, m.UseChar},     {Qt::Key_P, m.PassList}};
+        for (const auto &c : cases) {
+            m.ExclusionChar->setFocus();
+            QTest::keyClick(&m, c.key, Qt::AltModifier);
+            QTRY_COMPARE(QApplication::focusWidget(), c.target);
+            if (c.target == m.OutputCount)
+                QCOMPARE(m.OutputCount->selectedText(), m.OutputCount->text());
+        }
+    }
+
+    void enterAndEscape() {
+        TMain &m = Open();
+        Tick(m, {0});
+        m.OutputCount->SetValue(2);
+        for (QWidget *w : QList<QWidget *>{m.UseChar, m.ExclusionChar, m.PassLength1, m.Length1, m.OutputCount}) {
+            m.ListSave->setEnabled(false);
+            w->setFocus();
+            QTest::keyClick(w, Qt::Key_Return);
+            QVERIFY2(m.ListSave->isEnabled(), qPrintable(w->accessibleName()));
+        }
+        QTest::keyClick(m.OutputCount, Qt::Key_Escape);
+        QVERIFY(m.isVisible());
+
+        m.CloseB->setFocus();
+        QTest::keyClick(m.CloseB, Qt::Key_Return);
+        QVERIFY(!m.isVisible());
+        QVERIFY(QFile::exists(Path()));
+    }
+
+    void closeStoresEveryKey() {
+        WriteAll(Path(), "; notes\n[Setting]\nLengthKind=0\n");
+        TMain &m = Open();
+        Tick(m, {0, 1, 2});
+        m.ExclusionChar->setText(QStringLiteral("abc"));
+        QTest::mouseClick(m.PassLength2, Qt::LeftButton);
+        m.Length2Start->SetValue(12);
+        m.Length2End->SetValue(20);
+        m.OutputCount->SetValue(100);
+        QVERIFY(m.close());
+        QCOMPARE(ReadAll(Path()), QByteArray("; notes\n[Setting]\nLengthKind=1\nChar1=1\nChar2=1\n"
+                                             "Char3=1\nChar4=0\nExclusionChar=abc\n"
+                                             "PasswordLengthFixed=8\nPasswordLengthStart=12\n"
+                                             "PasswordLengthEnd=20\nOutput=100\n"));
+    }
+
+    // Closed from the title bar while typing, the text goes to the file as
+    // typed; the next start clamps it.
+    void closeStoresTypedText() {
+        TMain &m = Open();
+        m.Length1->setFocus();
+        m.Length1->selectAll();
+        QTest::keyClicks(m.Length1, "999");
+        QVERIFY(m.close());
+        QVERIFY(ReadAll(Path()).contains("\nPasswordLengthFixed=999\n"));
+        TMain &again = Open();
+        QCOMPARE(again.Length1->text(), QStringLiteral("128"));
+    }
+
+    void closeButtonClampsFirst() {
+        TMain &m = Open();
+        m.Length1->setFocus();
+        m.Length1->selectAll();
+        QTest::keyClicks(m.Length1, "999");
+        QTest::mouseClick(m.CloseB, Qt::LeftButton);
+        QVERIFY(!m.isVisible());
+        QVERIFY(ReadAll(Path()).contains("\nPasswordLengthFixed=128\n"));
+    }
+
+    // A settings file that cannot be written: the close is abandoned with
+    // the message, each time, and every control stays as it was.
+    void closeFailsWhenTheFileCannotBeWritten() {
+        TMain &m = Open();
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("sortena.ini")));
+        Tick(m, {1});
+        QVERIFY(!m.close());
+        QVERIFY(m.isVisible());
+        QCOMPARE(boxes_.shown.size(), 1);
+        QCOMPARE(boxes_.shown[0].text, Path() + QStringLiteral(" に書き込めません."));
+        QCOMPARE(boxes_.shown[0].icon, TMessageIcon::Error);
+        QVERIFY(m.UseChar->Checked(1));
+        QVERIFY(!m.QueryEndSession());
+        QTest::mouseClick(m.CloseB, Qt::LeftButton);
+        QVERIFY(m.isVisible());
+        QCOMPARE(boxes_.shown.size(), 3);
+
+        QVERIFY(QDir(dir_->path()).rmdir(QStringLiteral("sortena.ini")));
+        QVERIFY(m.QueryEndSession());
+        QVERIFY(m.close());
+        QVERIFY(ReadAll(Path()).contains("\nChar2=1\n"));
+    }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "test_MainForm.moc"
