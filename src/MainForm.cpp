@@ -21,6 +21,10 @@
 
 TMain *Main = nullptr;
 
+// The icon lives in the library's resources, which must be registered by
+// hand from a static library.
+static void InitResources() { Q_INIT_RESOURCE(sortena); }
+
 namespace {
 
 using platform::TCheckListBox;
@@ -58,6 +62,7 @@ TMain::TMain(TMainOptions options)
       messageBoxes_(options_.messageBoxes ? *options_.messageBoxes
                                           : platform::DefaultMessageBoxes()),
       passwords_(new TPasswordListModel(this)) {
+    InitResources();
     setWindowTitle(QStringLiteral("ソルテナ"));
     setWindowIcon(QIcon(QStringLiteral(":/sortena.xpm")));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

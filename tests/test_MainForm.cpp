@@ -130,7 +130,9 @@ private slots:
         QCOMPARE(m.ExclusionChar->accessibleName(), QStringLiteral("パスワードに含めない文字:"));
         QCOMPARE(m.PassList->accessibleName(), QStringLiteral("生成されたパスワードの一覧(P)"));
         QCOMPARE(m.OutputCount->accessibleName(), QStringLiteral("出力件数(O)"));
-        QVERIFY(!m.windowIcon().isNull());
+        const QPixmap icon(QStringLiteral(":/sortena.xpm"));
+        QCOMPARE(icon.size(), QSize(32, 32));
+        QVERIFY(m.windowIcon().availableSizes().contains(QSize(32, 32)));
     }
 
     // Tab visits the controls in their order; of the radio buttons only the
