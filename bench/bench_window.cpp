@@ -1,15 +1,19 @@
 // The generate command through the real window on the offscreen platform:
 // all four classes, fixed length 128, 50000 passwords, from the click until
 // the list holds every entry and has processed its pending events. The
-// generator alone into the program's list is timed in the same run, after.
+// generator alone into the program's list is timed in the same run, after,
+// and saving the list to a file (the dialog answered at once).
 #include "MainForm.h"
 #include "PasswordList.h"
 #include "generator.h"
 #include "platform/Controls.h"
+#include "platform/MessageBox.h"
+#include "platform/SaveDialog.h"
 #include "platform/SpinEdit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,6 +56,18 @@ int main(int argc, char **argv) {
     QTemporaryDir dir;
     TMainOptions options;
     options.settingsPath = dir.filePath(QStringLiteral("sortena.ini"));
+    // Message boxes return at once; the save dialog accepts a file in the
+    // temporary folder.
+    struct TSilentBoxes final : platform::TMessageBoxes {
+        void Show(QWidget *, const QString &, platform::TMessageIcon icon) override { last = icon; }
+        platform::TMessageIcon last = platform::TMessageIcon::Information;
+    } boxes;
+    options.messageBoxes = &boxes;
+    const QString listPath = dir.filePath(QStringLiteral("list.txt"));
+    options.saveDialogRunner = [&](platform::TSaveDialog &dialog) {
+        dialog.FileName = listPath;
+        return true;
+    };
     TMain window(options);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
@@ -80,6 +96,21 @@ int main(int argc, char **argv) {
     }
     const double peakAfter = PeakMegabytes();
 
+    // Saving the list, from the click on ListSave with the dialog answered
+    // at once until the success box.
+    std::vector<double> saves;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        window.ListSave->click();
+        saves.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (boxes.last != platform::TMessageIcon::Information ||
+            QFileInfo(listPath).size() != 50000 * 130) {
+            std::fprintf(stderr, "the list was not saved\n");
+            return 1;
+        }
+    }
+
     // The generator alone, after the window so that it does not raise the
     // peak that the window's figure starts from.
     TPassSettings settings;
@@ -102,6 +133,7 @@ int main(int argc, char **argv) {
     std::printf("generator alone into the password list, median of %d: %.1f ms\n", kRuns,
                 generatorMedian);
     std::printf("window / generator: %.2f\n", windowMedian / generatorMedian);
+    std::printf("save 50000 x 128 to a file beside it, median of %d: %.1f ms\n", kRuns, Median(saves));
     std::printf("peak memory above the peak before the first click: %.1f MB\n", peakAfter - peakBefore);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "platform/ListBox.h"
 #include "platform/MessageBox.h"
 #include "platform/Random.h"
+#include "platform/SaveFile.h"
 #include "platform/SpinEdit.h"
 
 #include <QApplication>
@@ -78,6 +79,8 @@ TMain::TMain(TMainOptions options)
     connect(CloseB, &QPushButton::clicked, this, [this] { Handle([this] { CloseBClick(CloseB); }); });
     connect(Pattern1, &QPushButton::clicked, this, [this] { Handle([this] { Pattern1Click(Pattern1); }); });
     connect(Copy, &QPushButton::clicked, this, [this] { Handle([this] { CopyClick(Copy); }); });
+    connect(ListSave, &QPushButton::clicked, this, [this] { Handle([this] { ListSaveClick(ListSave); }); });
+    connect(Version, &QPushButton::clicked, this, [this] { Handle([this] { VersionClick(Version); }); });
     connect(PassList, &TListBox::Click, this, [this] { Handle([this] { PassListClick(PassList); }); });
 #ifndef QT_NO_SESSIONMANAGER
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
@@ -273,7 +276,49 @@ void TMain::Pattern1Click(QObject *) {
     ExclusionChar->setText(ExclusionChar->text().append(SimilarChars));
 }
 
+QByteArray ListFileBytes(const TPasswordList &list) {
+    QByteArray bytes;
+    qsizetype size = 0;
+    for (qsizetype i = 0; i < list.Count(); ++i)
+        size += list.Utf8At(i).size() + 2;
+    bytes.reserve(size);
+    for (qsizetype i = 0; i < list.Count(); ++i)
+        bytes.append(list.Utf8At(i)).append("\r\n", 2);
+    return bytes;
+}
+
+void TMain::ListSaveClick(QObject *) {
+    platform::TSaveDialog dialog(this, options_.saveDialogRunner);
+    dialog.Title = QStringLiteral("出力結果の保存");
+    dialog.Filter = QStringLiteral("テキストファイル（*.txt）|*.txt");
+    dialog.DefaultExt = QStringLiteral("txt");
+    dialog.OverwritePrompt = true;
+    dialog.HideReadOnly = true;
+    dialog.EnableSizing = true;
+
+    // Any failure from here on is reported by the one warning, never with
+    // its own text. The file is replaced only once every byte is written,
+    // so a failed save leaves an earlier file as it was.
+    try {
+        if (!dialog.Execute())
+            return;
+        const QString path = dialog.FileName;
+        if (!platform::SaveFileAtomically(path, ListFileBytes(passwords_->List())))
+            throw std::runtime_error("the list could not be written");
+        messageBoxes_.Show(this, QStringLiteral("出力結果を") + path + QStringLiteral("に保存しました。"),
+                           platform::TMessageIcon::Information);
+    } catch (...) {
+        messageBoxes_.Show(this, QStringLiteral("出力結果の保存に失敗しました。"),
+                           platform::TMessageIcon::Warning);
+    }
+}
+
 void TMain::CloseBClick(QObject *) { close(); }
+
+void TMain::VersionClick(QObject *) {
+    VersionInfo = new TVersionInfo(this, options_.openUrl);
+    VersionInfo->exec();
+}
 
 void TMain::FormCloseQuery(QObject *, bool &) {
     StoreSettings(*iniFile, ReadControls());

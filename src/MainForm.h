@@ -1,6 +1,8 @@
 #pragma once
 
 #include "PasswordListModel.h"
+#include "VersionInfoDialog.h"
+#include "platform/SaveDialog.h"
 #include "settings.h"
 
 #include <QString>
@@ -34,7 +36,14 @@ struct TMainOptions {
     QString settingsPath = SettingsPath();
     platform::TRandomSource *random = nullptr;             // the process-wide generator
     platform::TMessageBoxes *messageBoxes = nullptr;       // modal message boxes
+    platform::TSaveDialogRunner saveDialogRunner;          // the file dialog
+    TOpenUrl openUrl;                                      // the desktop's web handler
 };
+
+// The saved list's bytes: every entry followed by CR LF, nothing else. The
+// entries are printable ASCII, written one byte a character with no
+// byte-order mark; a system with another code page would convert here.
+QByteArray ListFileBytes(const TPasswordList &list);
 
 // The main window.
 class TMain : public QWidget {
@@ -75,7 +84,9 @@ public:
     void PassListClick(QObject *Sender);
     void CopyClick(QObject *Sender);
     void Pattern1Click(QObject *Sender);
+    void ListSaveClick(QObject *Sender);
     void CloseBClick(QObject *Sender);
+    void VersionClick(QObject *Sender);
 
     // The answer to the session's question whether it may end: the close
     // query's.

@@ -2,6 +2,7 @@
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
 #include "platform/SpinEdit.h"
+#include "support/ChildProcess.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/ScriptedRandom.h"
 
@@ -42,6 +43,11 @@ class TestMainForm : public QObject {
     std::unique_ptr<QTemporaryDir> dir_;
     TRecordingMessageBoxes boxes_;
     std::unique_ptr<TMain> main_;
+    // The save dialog: what it was set up with, and the name it accepts
+    // (none: the user cancels).
+    QList<platform::TSaveDialog *> dialogs_;
+    QString acceptedName_;
+    bool dialogConfigOk_ = false;
 
     QString Path() const { return dir_->filePath(QStringLiteral("sortena.ini")); }
 
@@ -52,6 +58,18 @@ class TestMainForm : public QObject {
         options.settingsPath = Path();
         options.random = random;
         options.messageBoxes = &boxes_;
+        options.saveDialogRunner = [this](platform::TSaveDialog &dialog) {
+            dialogs_.append(&dialog);
+            dialogConfigOk_ = dialog.Title == QStringLiteral("出力結果の保存") &&
+                              dialog.Filter == QStringLiteral("テキストファイル（*.txt）|*.txt") &&
+                              dialog.DefaultExt == QStringLiteral("txt") && dialog.OverwritePrompt &&
+                              dialog.HideReadOnly && dialog.EnableSizing && dialog.FileName.isEmpty() &&
+                              dialog.Owner() == main_.get() && dialog.parent() == main_.get();
+            if (acceptedName_.isEmpty())
+                return false;
+            dialog.FileName = acceptedName_;
+            return true;
+        };
         main_ = std::make_unique<TMain>(options);
         main_->show();
         main_->activateWindow();
@@ -80,6 +98,9 @@ private slots:
         dir_ = std::make_unique<QTemporaryDir>();
         boxes_.shown.clear();
         boxes_.onShow = nullptr;
+        dialogs_.clear();
+        acceptedName_.clear();
+        dialogConfigOk_ = false;
     }
     void cleanup() {
         if (main_) {
@@ -475,6 +496,101 @@ private slots:
         QVERIFY(m.QueryEndSession());
         QVERIFY(m.close());
         QVERIFY(ReadAll(Path()).contains("\nChar2=1\n"));
+    }
+
+    // Saving: two entries "a" and "b" from scripted draws.
+    TMain &OpenWithTwoEntries(TScriptedRandom &random) {
+        TMain &m = Open(&random);
+        Tick(m, {0});
+        m.Length1->setText(QStringLiteral("1"));
+        m.OutputCount->SetValue(2);
+        Generate(m);
+        return m;
+    }
+
+    void saveWritesEveryEntryWithCrLf() {
+        TScriptedRandom random({0, 0, 0, 1});
+        TMain &m = OpenWithTwoEntries(random);
+        QCOMPARE(Entries(m), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        const QString path = dir_->filePath(QStringLiteral("list.txt"));
+        WriteAll(path, "an older and much longer list\r\nof passwords\r\n");
+        acceptedName_ = path;
+        ClickRow(m, 1);
+        QTest::mouseClick(m.ListSave, Qt::LeftButton);
+        QVERIFY(dialogConfigOk_);
+        QCOMPARE(ReadAll(path), QByteArray("a\r\nb\r\n"));
+        QCOMPARE(boxes_.shown.size(), 1);
+        QCOMPARE(boxes_.shown[0].text, QStringLiteral("出力結果を") + path + QStringLiteral("に保存しました。"));
+        QCOMPARE(boxes_.shown[0].icon, TMessageIcon::Information);
+        // Nothing of the window changes.
+        QCOMPARE(Entries(m), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(m.SelectPass->text(), QStringLiteral("b"));
+        QVERIFY(m.Copy->isEnabled() && m.ListSave->isEnabled());
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), (QStringList{QStringLiteral("list.txt")}));
+
+        // A new dialog each time, with nothing carried over.
+        QTest::mouseClick(m.ListSave, Qt::LeftButton);
+        QVERIFY(dialogConfigOk_);
+        QCOMPARE(dialogs_.size(), 2);
+        QVERIFY(m.findChildren<platform::TSaveDialog *>().isEmpty());
+    }
+
+    void saveAnEmptyList() {
+        TMain &m = Open();
+        Tick(m, {0});
+        m.OutputCount->setFocus();
+        m.OutputCount->setText(QStringLiteral("0"));
+        QTest::keyClick(m.OutputCount, Qt::Key_Return);
+        QVERIFY(m.ListSave->isEnabled());
+        acceptedName_ = dir_->filePath(QStringLiteral("empty.txt"));
+        m.ListSave->click();
+        QVERIFY(QFile::exists(acceptedName_));
+        QCOMPARE(QFileInfo(acceptedName_).size(), 0);
+        QCOMPARE(boxes_.shown.size(), 1);
+        QCOMPARE(boxes_.shown[0].icon, TMessageIcon::Information);
+    }
+
+    void cancellingSavesNothing() {
+        TScriptedRandom random({0, 0, 0, 1});
+        TMain &m = OpenWithTwoEntries(random);
+        m.ListSave->click();
+        QCOMPARE(dialogs_.size(), 1);
+        QVERIFY(boxes_.shown.isEmpty());
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList());
+    }
+
+    // Every failure: only the warning, the old file byte for byte, and no
+    // file left beside it.
+    void saveFailures_data() {
+        QTest::addColumn<QString>("target"); // below the temporary folder
+        QTest::addColumn<int>("sizeLimit");  // 0: none
+        QTest::newRow("path through a regular file") << "old.txt/list.txt" << 0;
+        QTest::newRow("folder that does not exist") << "missing/list.txt" << 0;
+        QTest::newRow("a folder where the file should be") << "folder" << 0;
+        QTest::newRow("full disk") << "old.txt" << 4;
+    }
+    void saveFailures() {
+        QFETCH(QString, target);
+        QFETCH(int, sizeLimit);
+        TScriptedRandom random({0, 0, 0, 1});
+        TMain &m = OpenWithTwoEntries(random);
+        const QByteArray old("old\r\n");
+        WriteAll(dir_->filePath(QStringLiteral("old.txt")), old);
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("folder")));
+        const QStringList before = QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        acceptedName_ = dir_->filePath(target);
+        {
+            std::optional<TFileSizeLimit> limit;
+            if (sizeLimit > 0)
+                limit.emplace(sizeLimit);
+            m.ListSave->click();
+        }
+        QCOMPARE(boxes_.shown.size(), 1);
+        QCOMPARE(boxes_.shown[0].text, QStringLiteral("出力結果の保存に失敗しました。"));
+        QCOMPARE(boxes_.shown[0].icon, TMessageIcon::Warning);
+        QCOMPARE(ReadAll(dir_->filePath(QStringLiteral("old.txt"))), old);
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QVERIFY(QFileInfo(dir_->filePath(QStringLiteral("folder"))).isDir());
     }
 };
 

@@ -1,0 +1,64 @@
+#include "VersionInfoDialog.h"
+
+#include "BuildSettings.h"
+#include "platform/Controls.h"
+
+#include <QDesktopServices>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+
+TVersionInfo *VersionInfo = nullptr;
+
+TVersionInfo::TVersionInfo(QWidget *owner, TOpenUrl openUrl)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      openUrl_(openUrl ? std::move(openUrl) : [](const QUrl &url) { QDesktopServices::openUrl(url); }) {
+    setWindowTitle(QStringLiteral("バージョン情報"));
+    setFont(platform::WindowFont());
+    setFixedSize(302, 98);
+
+    Bevel1 = new QFrame(this);
+    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Bevel1->setGeometry(9, 8, 48, 49);
+
+    AppIcon = new QLabel(this);
+    AppIcon->setGeometry(16, 16, 33, 33);
+    AppIcon->setAlignment(Qt::AlignCenter);
+    AppIcon->setPixmap(QIcon(QStringLiteral(":/sortena.xpm")).pixmap(32, 32));
+
+    Label1 = new QLabel(QStringLiteral("ソルテナ Version 1.0.0.0"), this);
+    Label1->move(63, 8);
+    Label1->adjustSize();
+
+    Label2 = new QLabel(QString::fromUtf8(SORTENA_NOTICE), this);
+    Label2->move(63, 27);
+    Label2->adjustSize();
+
+    const QString address = QString::fromUtf8(SORTENA_AUTHOR_URL);
+    LinkLabel1 = new QLabel(this);
+    LinkLabel1->setTextFormat(Qt::RichText);
+    LinkLabel1->setText(QStringLiteral("<a href=\"%1\">作者のサイトにアクセス</a>").arg(address.toHtmlEscaped()));
+    LinkLabel1->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    LinkLabel1->setOpenExternalLinks(false);
+    LinkLabel1->setFocusPolicy(Qt::NoFocus);
+    LinkLabel1->setAccessibleName(QStringLiteral("作者のサイトにアクセス"));
+    LinkLabel1->move(63, 46);
+    LinkLabel1->adjustSize();
+    connect(LinkLabel1, &QLabel::linkActivated, this,
+            [this](const QString &link) { LinkLabel1LinkClick(LinkLabel1, link); });
+
+    OK = new QPushButton(QStringLiteral("OK"), this);
+    OK->setGeometry(205, 65, 89, 25);
+    OK->setDefault(true);
+    OK->setAccessibleName(QStringLiteral("OK"));
+    connect(OK, &QPushButton::clicked, this, [this] { OKClick(OK); });
+    OK->setFocus();
+}
+
+void TVersionInfo::OKClick(QObject *) { close(); }
+
+void TVersionInfo::LinkLabel1LinkClick(QObject *, const QString &Link) {
+    openUrl_(QUrl(Link, QUrl::StrictMode));
+}
