@@ -76,6 +76,11 @@ void TListBox::keyPressEvent(QKeyEvent *event) {
     case Qt::Key_Home:
     case Qt::Key_End:
         QListView::keyPressEvent(event);
+        // A key that lands on the entry that was already current (Home on
+        // the first one) still selects it.
+        if (currentIndex().isValid() && !selectionModel()->isSelected(currentIndex()))
+            selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
         if (currentIndex() != before || SelectedRow() != selectedBefore)
             emit Click();
         return;

@@ -64,6 +64,17 @@ private slots:
         QCOMPARE(list_->SelectedRow(), list_->currentIndex().row());
     }
 
+    // With nothing selected, Home selects the first entry even though it is
+    // the current one already.
+    void homeSelectsTheCurrentFirstEntry() {
+        list_->setCurrentIndex(model_.index(0));
+        list_->selectionModel()->clearSelection();
+        clicks_ = 0;
+        QTest::keyClick(list_.get(), Qt::Key_Home);
+        QCOMPARE(Selected(), QStringLiteral("alpha"));
+        QCOMPARE(clicks_, 1);
+    }
+
     void programChangesAreSilent() {
         list_->setCurrentIndex(model_.index(3));
         model_.setStringList({"x", "y"});

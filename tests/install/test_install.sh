@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The portable folder that `cmake --install` lays out, and the per-user
+# menu entry that its install-desktop-entry adds, in a folder whose name
+# needs quoting.
+# Usage: test_install.sh BUILD_DIR
+set -euo pipefail
+
+build=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAILED: $*"; exit 1; }
+
+prefix="$work/My Apps/ソルテナ \$1"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+[ -x "$prefix/sortena" ] || fail "no program in the folder"
+[ "$(head -c 8 "$prefix/sortena.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+    fail "sortena.png is no PNG"
+entry="$prefix/sortena.desktop"
+grep -qx 'Name=ソルテナ' "$entry" || fail "no Name in the folder's entry"
+grep -qx 'Categories=Utility;Security;' "$entry" || fail "no Categories in the folder's entry"
+grep -q '^Comment=' "$entry" && grep -q '^Comment\[ja\]=' "$entry" || fail "comments missing"
+grep -qxF "Exec=\"$work/My Apps/ソルテナ \\\\\$1/sortena\"" "$entry" ||
+    fail "Exec is not the quoted absolute path: $(grep ^Exec "$entry")"
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$entry" | grep -v 'hint:' | grep . && fail "desktop-file-validate complains"
+fi
+
+export HOME="$work/home"
+unset XDG_DATA_HOME
+mkdir -p "$HOME"
+"$prefix/install-desktop-entry" >/dev/null
+menu="$HOME/.local/share/applications/sortena.desktop"
+[ -f "$menu" ] || fail "no menu entry in $menu"
+cmp -s "$prefix/sortena.png" "$HOME/.local/share/icons/hicolor/32x32/apps/sortena.png" ||
+    fail "the icon was not installed"
+grep -qx 'Icon=sortena' "$menu" || fail "the menu entry does not name the installed icon"
+grep -qxF "$(grep ^Exec "$entry")" "$menu" || fail "the menu entry runs another program"
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$menu" | grep -v 'hint:' | grep . && fail "desktop-file-validate complains"
+fi
+
+"$prefix/install-desktop-entry" --uninstall >/dev/null
+[ ! -e "$menu" ] || fail "--uninstall left the menu entry"
+echo "install: 3 passed, 0 failed"
