@@ -3,6 +3,7 @@
 #include "platform/ListBox.h"
 #include "platform/SpinEdit.h"
 #include "support/ChildProcess.h"
+#include "support/Files.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/ScriptedRandom.h"
 
@@ -16,17 +17,6 @@
 using platform::TMessageIcon;
 
 namespace {
-
-QByteArray ReadAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString &path, const QByteArray &content) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(content), content.size());
-}
 
 QStringList Entries(const TMain &main) {
     QStringList entries;

@@ -1,21 +1,11 @@
 #include "platform/IniFile.h"
 #include "settings.h"
 #include "support/ChildProcess.h"
+#include "support/Files.h"
 
 #include <QtTest>
 
 namespace {
-
-QByteArray ReadAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString &path, const QByteArray &content) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(content), content.size());
-}
 
 const QByteArray kFirstRun("[Setting]\n"
                            "Char1=0\n"

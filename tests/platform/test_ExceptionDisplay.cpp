@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/ExceptionDisplay.h"
+#include "support/RecordingMessageBoxes.h"
 
 #include <QtTest>
 
@@ -8,20 +9,6 @@
 #include <QTimer>
 
 using namespace platform;
-
-namespace {
-
-class TRecordingBoxes final : public TMessageBoxes {
-public:
-    void Show(QWidget *, const QString &text, TMessageIcon icon) override {
-        texts.append(text);
-        icons.append(icon);
-    }
-    QStringList texts;
-    QList<TMessageIcon> icons;
-};
-
-} // namespace
 
 class TestExceptionDisplay : public QObject {
     Q_OBJECT
@@ -73,18 +60,19 @@ private slots:
     // The rest of the handler is skipped, the error shown, and the caller
     // goes on.
     void guardShowsAndSkipsTheRest() {
-        TRecordingBoxes boxes;
+        TRecordingMessageBoxes boxes;
         bool rest = false;
         QVERIFY(!RunGuarded(boxes, nullptr, [&] {
             throw Exception(QStringLiteral("broken"));
             rest = true;
         }));
         QVERIFY(!rest);
-        QCOMPARE(boxes.texts, QStringList{QStringLiteral("broken.")});
-        QCOMPARE(boxes.icons, QList<TMessageIcon>{TMessageIcon::Error});
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].text, QStringLiteral("broken."));
+        QCOMPARE(boxes.shown[0].icon, TMessageIcon::Error);
         QVERIFY(RunGuarded(boxes, nullptr, [&] { rest = true; }));
         QVERIFY(rest);
-        QCOMPARE(boxes.texts.size(), 1);
+        QCOMPARE(boxes.shown.size(), 1);
     }
 
     void applicationTitle_data() {

@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 #include "support/ChildProcess.h"
+#include "support/Files.h"
 
 #include <QtTest>
 
@@ -8,17 +9,6 @@
 using namespace platform;
 
 namespace {
-
-QByteArray ReadAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString &path, const QByteArray &content) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(content), content.size());
-}
 
 // The names in a folder, to see that no temporary or lock file is left.
 QStringList Entries(const QString &dir) {

@@ -1,26 +1,12 @@
 #include "platform/SaveFile.h"
 #include "support/ChildProcess.h"
+#include "support/Files.h"
 
 #include <QtTest>
 
 #include <sys/stat.h>
 
 using platform::SaveFileAtomically;
-
-namespace {
-
-QByteArray ReadAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString &path, const QByteArray &content) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(content), content.size());
-}
-
-} // namespace
 
 class TestSaveFile : public QObject {
     Q_OBJECT
