@@ -84,9 +84,12 @@ void BM_Pwgen(benchmark::State &state) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        char *argv[] = {const_cast<char *>(program.c_str()), const_cast<char *>("-s"),
-                        const_cast<char *>("-y"), const_cast<char *>(length.c_str()),
-                        const_cast<char *>(count.c_str()), nullptr};
+        char *argv[] = {const_cast<char *>(program.c_str()),
+                        const_cast<char *>("-s"),
+                        const_cast<char *>("-y"),
+                        const_cast<char *>(length.c_str()),
+                        const_cast<char *>(count.c_str()),
+                        nullptr};
         pid_t pid = 0;
         const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -98,7 +101,11 @@ void BM_Pwgen(benchmark::State &state) {
         }
     }
 }
-BENCHMARK(BM_Pwgen)->Args({50000, 128})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Pwgen)
+    ->Args({50000, 128})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 // Prints the speed-up over pwgen once both cases have run.
 class TRatioReporter : public benchmark::ConsoleReporter {
@@ -119,7 +126,8 @@ public:
         const auto ours = seconds_.find("BM_CreatePasswords/50000/128/real_time");
         const auto pwgen = seconds_.find("BM_Pwgen/50000/128/iterations:3/real_time");
         if (ours != seconds_.end() && pwgen != seconds_.end() && ours->second > 0)
-            std::printf("speed-up over pwgen -s -y 128 50000: %.0fx\n", pwgen->second / ours->second);
+            std::printf("speed-up over pwgen -s -y 128 50000: %.0fx\n",
+                        pwgen->second / ours->second);
     }
 
 private:

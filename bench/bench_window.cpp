@@ -133,7 +133,9 @@ int main(int argc, char **argv) {
     std::printf("generator alone into the password list, median of %d: %.1f ms\n", kRuns,
                 generatorMedian);
     std::printf("window / generator: %.2f\n", windowMedian / generatorMedian);
-    std::printf("save 50000 x 128 to a file beside it, median of %d: %.1f ms\n", kRuns, Median(saves));
-    std::printf("peak memory above the peak before the first click: %.1f MB\n", peakAfter - peakBefore);
+    std::printf("save 50000 x 128 to a file beside it, median of %d: %.1f ms\n", kRuns,
+                Median(saves));
+    std::printf("peak memory above the peak before the first click: %.1f MB\n",
+                peakAfter - peakBefore);
     return 0;
 }

@@ -24,7 +24,9 @@ TMain *Main = nullptr;
 
 // The icon lives in the library's resources, which must be registered by
 // hand from a static library.
-static void InitResources() { Q_INIT_RESOURCE(sortena); }
+static void InitResources() {
+    Q_INIT_RESOURCE(sortena);
+}
 
 namespace {
 
@@ -38,7 +40,9 @@ using platform::TSpinEdit;
 
 constexpr int kItemHeight = 13;
 
-QString Plain(const QString &caption) { return QString(caption).remove(QLatin1Char('&')); }
+QString Plain(const QString &caption) {
+    return QString(caption).remove(QLatin1Char('&'));
+}
 
 QPushButton *MakeButton(const QString &caption, QWidget *parent) {
     auto *button = new QPushButton(caption, parent);
@@ -75,13 +79,19 @@ TMain::TMain(TMainOptions options)
 
     Handle([this] { FormCreate(this); });
 
-    connect(PassCreate, &QPushButton::clicked, this, [this] { Handle([this] { PassCreateClick(PassCreate); }); });
-    connect(CloseB, &QPushButton::clicked, this, [this] { Handle([this] { CloseBClick(CloseB); }); });
-    connect(Pattern1, &QPushButton::clicked, this, [this] { Handle([this] { Pattern1Click(Pattern1); }); });
+    connect(PassCreate, &QPushButton::clicked, this,
+            [this] { Handle([this] { PassCreateClick(PassCreate); }); });
+    connect(CloseB, &QPushButton::clicked, this,
+            [this] { Handle([this] { CloseBClick(CloseB); }); });
+    connect(Pattern1, &QPushButton::clicked, this,
+            [this] { Handle([this] { Pattern1Click(Pattern1); }); });
     connect(Copy, &QPushButton::clicked, this, [this] { Handle([this] { CopyClick(Copy); }); });
-    connect(ListSave, &QPushButton::clicked, this, [this] { Handle([this] { ListSaveClick(ListSave); }); });
-    connect(Version, &QPushButton::clicked, this, [this] { Handle([this] { VersionClick(Version); }); });
-    connect(PassList, &TListBox::Click, this, [this] { Handle([this] { PassListClick(PassList); }); });
+    connect(ListSave, &QPushButton::clicked, this,
+            [this] { Handle([this] { ListSaveClick(ListSave); }); });
+    connect(Version, &QPushButton::clicked, this,
+            [this] { Handle([this] { VersionClick(Version); }); });
+    connect(PassList, &TListBox::Click, this,
+            [this] { Handle([this] { PassListClick(PassList); }); });
 #ifndef QT_NO_SESSIONMANAGER
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
         if (!QueryEndSession())
@@ -104,7 +114,8 @@ void TMain::CreateControls() {
     PassList->setGeometry(10, 19, 215, 243);
     PassList->setModel(passwords_);
     PassList->setAccessibleName(Plain(GroupBox2->title()));
-    SelectPass = new TLabeledEdit(QStringLiteral("選択されたパスワード:"), QSize(103, 13), GroupBox2);
+    SelectPass =
+        new TLabeledEdit(QStringLiteral("選択されたパスワード:"), QSize(103, 13), GroupBox2);
     SelectPass->setGeometry(10, 281, 215, 21);
     SelectPass->setReadOnly(true);
     Copy = new TSpeedButton(QStringLiteral("クリップボードにコピー"), GroupBox2);
@@ -122,7 +133,8 @@ void TMain::CreateControls() {
                                 kItemHeight, GroupBox1);
     UseChar->setGeometry(16, 19, 209, 97);
     UseChar->setAccessibleName(Plain(GroupBox1->title()));
-    ExclusionChar = new TLabeledEdit(QStringLiteral("パスワードに含めない文字:"), QSize(126, 13), GroupBox1);
+    ExclusionChar =
+        new TLabeledEdit(QStringLiteral("パスワードに含めない文字:"), QSize(126, 13), GroupBox1);
     ExclusionChar->setGeometry(15, 140, 209, 21);
     Pattern1 = new TSpeedButton(QStringLiteral("似通った文字"), GroupBox1);
     Pattern1->setGeometry(16, 167, 209, 22);
@@ -156,10 +168,9 @@ void TMain::CreateControls() {
     CloseB = MakeButton(QStringLiteral("閉じる"), this);
     CloseB->setGeometry(365, 406, 129, 33);
 
-    QWidget *const tabOrder[] = {PassList,     SelectPass,   UseChar,    ExclusionChar,
-                                 PassLength1,  Length1,      PassLength2, Length2Start,
-                                 Length2End,   OutputCount,  Version,    PassCreate,
-                                 CloseB};
+    QWidget *const tabOrder[] = {PassList, SelectPass,  UseChar,      ExclusionChar, PassLength1,
+                                 Length1,  PassLength2, Length2Start, Length2End,    OutputCount,
+                                 Version,  PassCreate,  CloseB};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -305,7 +316,8 @@ void TMain::ListSaveClick(QObject *) {
         const QString path = dialog.FileName;
         if (!platform::SaveFileAtomically(path, ListFileBytes(passwords_->List())))
             throw std::runtime_error("the list could not be written");
-        messageBoxes_.Show(this, QStringLiteral("出力結果を") + path + QStringLiteral("に保存しました。"),
+        messageBoxes_.Show(this,
+                           QStringLiteral("出力結果を") + path + QStringLiteral("に保存しました。"),
                            platform::TMessageIcon::Information);
     } catch (...) {
         messageBoxes_.Show(this, QStringLiteral("出力結果の保存に失敗しました。"),
@@ -313,7 +325,9 @@ void TMain::ListSaveClick(QObject *) {
     }
 }
 
-void TMain::CloseBClick(QObject *) { close(); }
+void TMain::CloseBClick(QObject *) {
+    close();
+}
 
 void TMain::VersionClick(QObject *) {
     VersionInfo = new TVersionInfo(this, options_.openUrl);

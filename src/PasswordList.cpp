@@ -4,8 +4,8 @@
 
 void TPasswordList::Append(QStringView password) {
     const qsizetype start = text_.size();
-    const bool ascii = std::all_of(password.begin(), password.end(),
-                                   [](QChar ch) { return ch.unicode() < 0x80; });
+    const bool ascii =
+        std::all_of(password.begin(), password.end(), [](QChar ch) { return ch.unicode() < 0x80; });
     if (ascii) {
         const qsizetype end = start + password.size();
         if (end > text_.capacity())
@@ -25,7 +25,9 @@ QByteArrayView TPasswordList::Utf8At(qsizetype index) const {
     return QByteArrayView(text_.constData() + begin, ends_.at(index) - begin);
 }
 
-QString TPasswordList::At(qsizetype index) const { return QString::fromUtf8(Utf8At(index)); }
+QString TPasswordList::At(qsizetype index) const {
+    return QString::fromUtf8(Utf8At(index));
+}
 
 void TPasswordList::Clear() {
     text_.resize(0);

@@ -14,7 +14,8 @@ TVersionInfo *VersionInfo = nullptr;
 TVersionInfo::TVersionInfo(QWidget *owner, TOpenUrl openUrl)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      openUrl_(openUrl ? std::move(openUrl) : [](const QUrl &url) { QDesktopServices::openUrl(url); }) {
+      openUrl_(openUrl ? std::move(openUrl)
+                       : [](const QUrl &url) { QDesktopServices::openUrl(url); }) {
     setWindowTitle(QStringLiteral("バージョン情報"));
     setFont(platform::WindowFont());
     setFixedSize(302, 98);
@@ -39,7 +40,8 @@ TVersionInfo::TVersionInfo(QWidget *owner, TOpenUrl openUrl)
     const QString address = QString::fromUtf8(SORTENA_AUTHOR_URL);
     LinkLabel1 = new QLabel(this);
     LinkLabel1->setTextFormat(Qt::RichText);
-    LinkLabel1->setText(QStringLiteral("<a href=\"%1\">作者のサイトにアクセス</a>").arg(address.toHtmlEscaped()));
+    LinkLabel1->setText(
+        QStringLiteral("<a href=\"%1\">作者のサイトにアクセス</a>").arg(address.toHtmlEscaped()));
     LinkLabel1->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     LinkLabel1->setOpenExternalLinks(false);
     LinkLabel1->setFocusPolicy(Qt::NoFocus);
@@ -57,7 +59,9 @@ TVersionInfo::TVersionInfo(QWidget *owner, TOpenUrl openUrl)
     OK->setFocus();
 }
 
-void TVersionInfo::OKClick(QObject *) { close(); }
+void TVersionInfo::OKClick(QObject *) {
+    close();
+}
 
 void TVersionInfo::LinkLabel1LinkClick(QObject *, const QString &Link) {
     openUrl_(QUrl(Link, QUrl::StrictMode));

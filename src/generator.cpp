@@ -22,7 +22,9 @@ std::array<bool, 4> ChosenClasses(const TPassSettings &settings) {
     return {settings.Char1, settings.Char2, settings.Char3, settings.Char4};
 }
 
-bool IsRangeMode(const TPassSettings &settings) { return settings.LengthKind == 1; }
+bool IsRangeMode(const TPassSettings &settings) {
+    return settings.LengthKind == 1;
+}
 
 // Whether some password of the run could have a length above zero.
 bool MayNeedChars(const TPassSettings &settings) {

@@ -17,7 +17,9 @@ QString SettingsPathFor(const QString &executablePath) {
     return executablePath.first(extension) + QStringLiteral(".ini");
 }
 
-QString SettingsPath() { return SettingsPathFor(QCoreApplication::applicationFilePath()); }
+QString SettingsPath() {
+    return SettingsPathFor(QCoreApplication::applicationFilePath());
+}
 
 TPassSettings LoadSettings(const platform::TIniFile &iniFile) {
     const TPassSettings defaults;

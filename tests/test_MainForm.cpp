@@ -52,8 +52,9 @@ class TestMainForm : public QObject {
             dialogs_.append(&dialog);
             dialogConfigOk_ = dialog.Title == QStringLiteral("出力結果の保存") &&
                               dialog.Filter == QStringLiteral("テキストファイル（*.txt）|*.txt") &&
-                              dialog.DefaultExt == QStringLiteral("txt") && dialog.OverwritePrompt &&
-                              dialog.HideReadOnly && dialog.EnableSizing && dialog.FileName.isEmpty() &&
+                              dialog.DefaultExt == QStringLiteral("txt") &&
+                              dialog.OverwritePrompt && dialog.HideReadOnly &&
+                              dialog.EnableSizing && dialog.FileName.isEmpty() &&
                               dialog.Owner() == main_.get() && dialog.parent() == main_.get();
             if (acceptedName_.isEmpty())
                 return false;
@@ -161,7 +162,8 @@ private slots:
         QTest::mouseClick(m.PassLength2, Qt::LeftButton);
         QVERIFY(m.PassLength2->isChecked());
         m.ExclusionChar->setFocus();
-        const QList<QWidget *> rangeOrder{m.PassLength2, m.Length2Start, m.Length2End, m.OutputCount};
+        const QList<QWidget *> rangeOrder{m.PassLength2, m.Length2Start, m.Length2End,
+                                          m.OutputCount};
         for (QWidget *next : rangeOrder) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
@@ -172,13 +174,15 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("range");
         QTest::addColumn<QStringList>("fields"); // Length1, Start, End, OutputCount
-        QTest::newRow("range kind") << QByteArray("[Setting]\nChar2=1\nExclusionChar=xyz\nLengthKind=1\n")
-                                    << true << QStringList{"8", "8", "128", "50"};
+        QTest::newRow("range kind")
+            << QByteArray("[Setting]\nChar2=1\nExclusionChar=xyz\nLengthKind=1\n") << true
+            << QStringList{"8", "8", "128", "50"};
         QTest::newRow("clamped low")
-            << QByteArray("[Setting]\nPasswordLengthFixed=3\nPasswordLengthStart=-5\nOutput=0\n") << false
-            << QStringList{"8", "8", "128", "1"};
+            << QByteArray("[Setting]\nPasswordLengthFixed=3\nPasswordLengthStart=-5\nOutput=0\n")
+            << false << QStringList{"8", "8", "128", "1"};
         QTest::newRow("clamped high")
-            << QByteArray("[Setting]\nPasswordLengthFixed=500\nPasswordLengthEnd=999\nOutput=60000\n")
+            << QByteArray(
+                   "[Setting]\nPasswordLengthFixed=500\nPasswordLengthEnd=999\nOutput=60000\n")
             << false << QStringList{"128", "8", "128", "50000"};
         QTest::newRow("unknown length kind") << QByteArray("[Setting]\nLengthKind=7\n") << false
                                              << QStringList{"8", "8", "128", "50"};
@@ -232,8 +236,9 @@ private slots:
         m.ExclusionChar->setText(QStringLiteral("0123456789"));
         Generate(m);
         QCOMPARE(boxes_.shown.size(), 2);
-        QCOMPARE(boxes_.shown[1].text, QStringLiteral("パスワードに使える文字がありません。"
-                                                      "パスワードに含めない文字を見直してください。"));
+        QCOMPARE(boxes_.shown[1].text,
+                 QStringLiteral("パスワードに使える文字がありません。"
+                                "パスワードに含めない文字を見直してください。"));
         QCOMPARE(boxes_.shown[1].icon, TMessageIcon::Warning);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m.ExclusionChar));
         QCOMPARE(Entries(m), before);
@@ -396,8 +401,10 @@ private slots:
         const struct {
             Qt::Key key;
             QWidget *target;
-        } cases[] = {{Qt::Key_L, m.PassLength2}, {Qt::Key_O, m.OutputCount},
-                     {Qt::Key_C, m.UseChar},     {Qt::Key_P, m.PassList}};
+        } cases[] = {{Qt::Key_L, m.PassLength2},
+                     {Qt::Key_O, m.OutputCount},
+                     {Qt::Key_C, m.UseChar},
+                     {Qt::Key_P, m.PassList}};
         for (const auto &c : cases) {
             m.ExclusionChar->setFocus();
             QTest::keyClick(&m, c.key, Qt::AltModifier);
@@ -411,7 +418,8 @@ private slots:
         TMain &m = Open();
         Tick(m, {0});
         m.OutputCount->SetValue(2);
-        for (QWidget *w : QList<QWidget *>{m.UseChar, m.ExclusionChar, m.PassLength1, m.Length1, m.OutputCount}) {
+        for (QWidget *w : QList<QWidget *>{m.UseChar, m.ExclusionChar, m.PassLength1, m.Length1,
+                                           m.OutputCount}) {
             m.ListSave->setEnabled(false);
             w->setFocus();
             QTest::keyClick(w, Qt::Key_Return);
@@ -510,13 +518,15 @@ private slots:
         QVERIFY(dialogConfigOk_);
         QCOMPARE(ReadAll(path), QByteArray("a\r\nb\r\n"));
         QCOMPARE(boxes_.shown.size(), 1);
-        QCOMPARE(boxes_.shown[0].text, QStringLiteral("出力結果を") + path + QStringLiteral("に保存しました。"));
+        QCOMPARE(boxes_.shown[0].text,
+                 QStringLiteral("出力結果を") + path + QStringLiteral("に保存しました。"));
         QCOMPARE(boxes_.shown[0].icon, TMessageIcon::Information);
         // Nothing of the window changes.
         QCOMPARE(Entries(m), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
         QCOMPARE(m.SelectPass->text(), QStringLiteral("b"));
         QVERIFY(m.Copy->isEnabled() && m.ListSave->isEnabled());
-        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), (QStringList{QStringLiteral("list.txt")}));
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("list.txt")}));
 
         // A new dialog each time, with nothing carried over.
         QTest::mouseClick(m.ListSave, Qt::LeftButton);
@@ -567,7 +577,8 @@ private slots:
         const QByteArray old("old\r\n");
         WriteAll(dir_->filePath(QStringLiteral("old.txt")), old);
         QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("folder")));
-        const QStringList before = QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList before =
+            QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         acceptedName_ = dir_->filePath(target);
         {
             std::optional<TFileSizeLimit> limit;

@@ -11,8 +11,8 @@ private slots:
         QTest::newRow("ascii") << QStringList{QStringLiteral("a"), QStringLiteral("#b\\\"c"),
                                               QStringLiteral("7")};
         QTest::newRow("empty entries") << QStringList{QString(), QStringLiteral("x"), QString()};
-        QTest::newRow("other text") << QStringList{QStringLiteral("ソルテナ"), QStringLiteral("é"),
-                                                   QStringLiteral("z")};
+        QTest::newRow("other text")
+            << QStringList{QStringLiteral("ソルテナ"), QStringLiteral("é"), QStringLiteral("z")};
         QStringList many;
         for (int i = 0; i < 5000; ++i)
             many << QString::number(i).repeated(i % 7);

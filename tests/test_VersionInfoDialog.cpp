@@ -77,7 +77,9 @@ private slots:
             QTest::keyClick(d.OK, Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.OK));
             // Centred on the main window.
-            QVERIFY((d.frameGeometry().center() - main_->frameGeometry().center()).manhattanLength() <= 2);
+            QVERIFY(
+                (d.frameGeometry().center() - main_->frameGeometry().center()).manhattanLength() <=
+                2);
             d.OK->click();
         });
     }

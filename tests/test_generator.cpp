@@ -82,8 +82,10 @@ private slots:
         QTest::newRow("fixed 128") << 0 << 128 << 1 << 1 << Draws{} << 0u << 128;
         QTest::newRow("fixed 1") << 0 << 1 << 1 << 1 << Draws{} << 0u << 1;
         QTest::newRow("range 8..128, lowest") << 1 << 0 << 8 << 128 << Draws{0} << 120u << 8;
-        QTest::newRow("range 8..128, highest is 127") << 1 << 0 << 8 << 128 << Draws{119} << 120u << 127;
-        QTest::newRow("range 128..8 is the same") << 1 << 0 << 128 << 8 << Draws{119} << 120u << 127;
+        QTest::newRow("range 8..128, highest is 127")
+            << 1 << 0 << 8 << 128 << Draws{119} << 120u << 127;
+        QTest::newRow("range 128..8 is the same")
+            << 1 << 0 << 128 << 8 << Draws{119} << 120u << 127;
         QTest::newRow("equal bounds still draw") << 1 << 0 << 20 << 20 << Draws{0} << 0u << 20;
         QTest::newRow("range unread in fixed mode") << 0 << 12 << 30 << 40 << Draws{} << 0u << 12;
         QTest::newRow("fixed unread in range mode") << 1 << 99 << 5 << 6 << Draws{0} << 1u << 5;
@@ -162,7 +164,8 @@ private slots:
         s.PasswordLengthFixed = 1;
         TScriptedRandom source({0, 4});
         CreatePasswords(s, destination, source);
-        QCOMPARE(list, (QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("e")}));
+        QCOMPARE(list,
+                 (QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("e")}));
     }
 
     void exclusions_data() {
@@ -172,13 +175,12 @@ private slots:
         QTest::addColumn<Draws>("bounds");
         // Lowercase and uppercase chosen; draws: class 0 'a', class 1 'A'.
         const Draws aThenA{0, 0, 1, 0};
-        QTest::newRow("no exclusions") << QString() << aThenA << QStringLiteral("aA") << Draws{4, 26, 4, 26};
-        QTest::newRow("excluding a keeps A")
-            << QStringLiteral("a") << (aThenA + Draws{0, 1}) << QStringLiteral("Ab")
-            << Draws{4, 26, 4, 26, 4, 26};
-        QTest::newRow("excluding A keeps a")
-            << QStringLiteral("A") << (aThenA + Draws{1, 1}) << QStringLiteral("aB")
-            << Draws{4, 26, 4, 26, 4, 26};
+        QTest::newRow("no exclusions")
+            << QString() << aThenA << QStringLiteral("aA") << Draws{4, 26, 4, 26};
+        QTest::newRow("excluding a keeps A") << QStringLiteral("a") << (aThenA + Draws{0, 1})
+                                             << QStringLiteral("Ab") << Draws{4, 26, 4, 26, 4, 26};
+        QTest::newRow("excluding A keeps a") << QStringLiteral("A") << (aThenA + Draws{1, 1})
+                                             << QStringLiteral("aB") << Draws{4, 26, 4, 26, 4, 26};
         // Characters that no chosen class holds change nothing.
         QTest::newRow("space, kana, digit, symbol")
             << QStringLiteral(" あ7#é") << aThenA << QStringLiteral("aA") << Draws{4, 26, 4, 26};

@@ -56,12 +56,18 @@ private slots:
     void settingsPath_data() {
         QTest::addColumn<QString>("executable");
         QTest::addColumn<QString>("settings");
-        QTest::newRow("no extension") << "/opt/sortena/sortena" << "/opt/sortena/sortena.ini";
-        QTest::newRow("extension replaced") << "/opt/gen.exe" << "/opt/gen.ini";
-        QTest::newRow("last dot only") << "/opt/a.b.exe" << "/opt/a.b.ini";
-        QTest::newRow("dot in a folder") << "/opt/v1.2/gen" << "/opt/v1.2/gen.ini";
-        QTest::newRow("trailing dot") << "/opt/gen." << "/opt/gen.ini";
-        QTest::newRow("name is all extension") << "/opt/.gen" << "/opt/.ini";
+        QTest::newRow("no extension") << "/opt/sortena/sortena"
+                                      << "/opt/sortena/sortena.ini";
+        QTest::newRow("extension replaced") << "/opt/gen.exe"
+                                            << "/opt/gen.ini";
+        QTest::newRow("last dot only") << "/opt/a.b.exe"
+                                       << "/opt/a.b.ini";
+        QTest::newRow("dot in a folder") << "/opt/v1.2/gen"
+                                         << "/opt/v1.2/gen.ini";
+        QTest::newRow("trailing dot") << "/opt/gen."
+                                      << "/opt/gen.ini";
+        QTest::newRow("name is all extension") << "/opt/.gen"
+                                               << "/opt/.ini";
     }
     void settingsPath() {
         QFETCH(QString, executable);
@@ -111,25 +117,36 @@ private slots:
         };
         QTest::newRow("no section") << QByteArray("[Other]\nOutput=7\n") << d;
         QTest::newRow("some keys")
-            << QByteArray("[Setting]\nChar3=1\nOutput=7\n")
-            << with([](TPassSettings &s) { s.Char3 = true; s.Output = 7; });
-        QTest::newRow("Char1=2") << QByteArray("[Setting]\nChar1=2\n") << with([](TPassSettings &s) { s.Char1 = true; });
-        QTest::newRow("Char1=-1") << QByteArray("[Setting]\nChar1=-1\n") << with([](TPassSettings &s) { s.Char1 = true; });
+            << QByteArray("[Setting]\nChar3=1\nOutput=7\n") << with([](TPassSettings &s) {
+                   s.Char3 = true;
+                   s.Output = 7;
+               });
+        QTest::newRow("Char1=2") << QByteArray("[Setting]\nChar1=2\n")
+                                 << with([](TPassSettings &s) { s.Char1 = true; });
+        QTest::newRow("Char1=-1") << QByteArray("[Setting]\nChar1=-1\n")
+                                  << with([](TPassSettings &s) { s.Char1 = true; });
         QTest::newRow("Char1=yes") << QByteArray("[Setting]\nChar1=yes\n") << d;
         QTest::newRow("Char1=true") << QByteArray("[Setting]\nChar1=true\n") << d;
         QTest::newRow("Char1 empty") << QByteArray("[Setting]\nChar1=\n") << d;
         for (const char *hex : {"0x20", "0X20", "$20", "x20"})
             QTest::addRow("Output=%s", hex) << QByteArray("[Setting]\nOutput=") + hex + "\n"
-                                          << with([](TPassSettings &s) { s.Output = 32; });
-        QTest::newRow("Output=-0x10") << QByteArray("[Setting]\nOutput=-0x10\n") << with([](TPassSettings &s) { s.Output = -16; });
+                                            << with([](TPassSettings &s) { s.Output = 32; });
+        QTest::newRow("Output=-0x10") << QByteArray("[Setting]\nOutput=-0x10\n")
+                                      << with([](TPassSettings &s) { s.Output = -16; });
         for (const char *bad : {"12abc", "", "2147483648", "0x100000000"})
             QTest::addRow("Output=%s", bad) << QByteArray("[Setting]\nOutput=") + bad + "\n" << d;
         QTest::newRow("Output=-2147483648") << QByteArray("[Setting]\nOutput=-2147483648\n")
                                             << with([](TPassSettings &s) { s.Output = INT_MIN; });
         QTest::newRow("lengths out of range handed on")
-            << QByteArray("[Setting]\nPasswordLengthFixed=3\nPasswordLengthStart=500\nPasswordLengthEnd=-5\n")
-            << with([](TPassSettings &s) { s.PasswordLengthFixed = 3; s.PasswordLengthStart = 500; s.PasswordLengthEnd = -5; });
-        QTest::newRow("LengthKind=1") << QByteArray("[Setting]\nLengthKind=1\n") << with([](TPassSettings &s) { s.LengthKind = 1; });
+            << QByteArray("[Setting]\nPasswordLengthFixed=3\nPasswordLengthStart="
+                          "500\nPasswordLengthEnd=-5\n")
+            << with([](TPassSettings &s) {
+                   s.PasswordLengthFixed = 3;
+                   s.PasswordLengthStart = 500;
+                   s.PasswordLengthEnd = -5;
+               });
+        QTest::newRow("LengthKind=1") << QByteArray("[Setting]\nLengthKind=1\n")
+                                      << with([](TPassSettings &s) { s.LengthKind = 1; });
         QTest::newRow("LengthKind=2 taken as 0") << QByteArray("[Setting]\nLengthKind=2\n") << d;
         QTest::newRow("LengthKind=-1 taken as 0") << QByteArray("[Setting]\nLengthKind=-1\n") << d;
         QTest::newRow("ExclusionChar kept as text")
@@ -171,7 +188,8 @@ private slots:
         platform::TIniFile ini(Path());
         StoreSettings(ini, TPassSettings());
         const QByteArray content = ReadAll(Path());
-        QVERIFY(content.startsWith("; my notes\n[Window]\nLeft=10\n\n[setting]\nOutput=50\nExtra=keep me\nChar1=0\n"));
+        QVERIFY(content.startsWith(
+            "; my notes\n[Window]\nLeft=10\n\n[setting]\nOutput=50\nExtra=keep me\nChar1=0\n"));
         QCOMPARE(content.count("Output="), 1);
     }
 
@@ -194,7 +212,8 @@ private slots:
         QByteArray expected = kFirstRun;
         expected.replace("Char1=0\nChar2=0\nChar3=0\n", "Char1=1\nChar2=1\nChar3=1\n");
         QCOMPARE(ReadAll(Path()), expected);
-        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("sortena.ini")});
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("sortena.ini")});
     }
 
     void storeThatCannotWriteRaises() {

@@ -53,7 +53,8 @@ void TRadioButton::UpdateTabStops() {
     const bool anyChecked =
         std::any_of(group.begin(), group.end(), [](TRadioButton *b) { return b->isChecked(); });
     for (TRadioButton *button : group)
-        button->setFocusPolicy(!anyChecked || button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+        button->setFocusPolicy(!anyChecked || button->isChecked() ? Qt::StrongFocus
+                                                                  : Qt::ClickFocus);
 }
 
 TCheckListBox::TCheckListBox(const QStringList &items, int itemHeight, QWidget *parent)
@@ -69,7 +70,9 @@ TCheckListBox::TCheckListBox(const QStringList &items, int itemHeight, QWidget *
     setCurrentRow(0, QItemSelectionModel::NoUpdate);
 }
 
-bool TCheckListBox::Checked(int index) const { return item(index)->checkState() == Qt::Checked; }
+bool TCheckListBox::Checked(int index) const {
+    return item(index)->checkState() == Qt::Checked;
+}
 
 void TCheckListBox::SetChecked(int index, bool checked) {
     item(index)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
@@ -89,7 +92,9 @@ void TLabeledEdit::moveEvent(QMoveEvent *event) {
     PlaceLabel();
 }
 
-void TLabeledEdit::PlaceLabel() { label_->move(x(), y() - label_->height() - 3); }
+void TLabeledEdit::PlaceLabel() {
+    label_->move(x(), y() - label_->height() - 3);
+}
 
 TSpeedButton::TSpeedButton(const QString &text, QWidget *parent) : QPushButton(text, parent) {
     setFocusPolicy(Qt::NoFocus);

@@ -13,10 +13,10 @@ QString ExceptionDisplayText(const std::exception &e) {
     return text;
 }
 
-void ShowCurrentException(TMessageBoxes &boxes, QWidget *owner) {
+void ShowException(TMessageBoxes &boxes, QWidget *owner, const std::exception_ptr &exception) {
     QString text;
     try {
-        throw;
+        std::rethrow_exception(exception);
     } catch (const std::bad_alloc &) {
         text = QStringLiteral("メモリが不足しています.");
     } catch (const std::exception &e) {

@@ -16,8 +16,8 @@ namespace platform {
 // above that of the full stop.
 QString ExceptionDisplayText(const std::exception &e);
 
-// Shows the exception that is being handled in an error box.
-void ShowCurrentException(TMessageBoxes &boxes, QWidget *owner);
+// Shows an exception in an error box.
+void ShowException(TMessageBoxes &boxes, QWidget *owner, const std::exception_ptr &exception);
 
 // Runs an event handler under the program's one guard: an exception that
 // escapes it ends the handler there, is shown in an error box, and the
@@ -27,7 +27,7 @@ template <class Handler> bool RunGuarded(TMessageBoxes &boxes, QWidget *owner, H
         std::forward<Handler>(handler)();
         return true;
     } catch (...) {
-        ShowCurrentException(boxes, owner);
+        ShowException(boxes, owner, std::current_exception());
         return false;
     }
 }

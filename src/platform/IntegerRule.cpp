@@ -15,7 +15,9 @@ int HexDigit(QChar ch) {
     return -1;
 }
 
-bool IsDecimalDigit(QChar ch) { return ch.unicode() >= u'0' && ch.unicode() <= u'9'; }
+bool IsDecimalDigit(QChar ch) {
+    return ch.unicode() >= u'0' && ch.unicode() <= u'9';
+}
 
 // Length of the hexadecimal prefix at the start of `text`, 0 when none.
 qsizetype HexPrefix(QStringView text) {

@@ -13,7 +13,8 @@ constexpr qint64 kTypeAheadMs = 500;
 // Every entry is one line of the same height.
 class TFixedHeightDelegate final : public QStyledItemDelegate {
 public:
-    TFixedHeightDelegate(int height, QObject *parent) : QStyledItemDelegate(parent), height_(height) {}
+    TFixedHeightDelegate(int height, QObject *parent)
+        : QStyledItemDelegate(parent), height_(height) {}
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
         return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
     }

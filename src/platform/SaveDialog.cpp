@@ -8,7 +8,9 @@ namespace platform {
 TSaveDialog::TSaveDialog(QWidget *owner, TSaveDialogRunner runner)
     : QObject(owner), owner_(owner), runner_(std::move(runner)) {}
 
-bool TSaveDialog::Execute() { return runner_ ? runner_(*this) : RunFileDialog(*this); }
+bool TSaveDialog::Execute() {
+    return runner_ ? runner_(*this) : RunFileDialog(*this);
+}
 
 namespace {
 
@@ -17,7 +19,8 @@ QStringList NameFilters(const QString &filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(u';', u' '));
+        filters << QStringLiteral("%1 (%2)").arg(parts[i],
+                                                 QString(parts[i + 1]).replace(u';', u' '));
     return filters;
 }
 

@@ -27,8 +27,8 @@ QToolButton *MakeArrow(Qt::ArrowType arrow, QWidget *parent) {
 } // namespace
 
 TSpinEdit::TSpinEdit(std::int32_t minimum, std::int32_t maximum, int maxLength, QWidget *parent)
-    : QLineEdit(parent), minimum_(minimum), maximum_(maximum),
-      up_(MakeArrow(Qt::UpArrow, this)), down_(MakeArrow(Qt::DownArrow, this)) {
+    : QLineEdit(parent), minimum_(minimum), maximum_(maximum), up_(MakeArrow(Qt::UpArrow, this)),
+      down_(MakeArrow(Qt::DownArrow, this)) {
     setMaxLength(maxLength);
     setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     setTextMargins(0, 0, kButtonWidth, 0);
@@ -37,14 +37,17 @@ TSpinEdit::TSpinEdit(std::int32_t minimum, std::int32_t maximum, int maxLength, 
     SetValue(minimum);
 }
 
-std::int32_t TSpinEdit::Value() const { return ParseInteger(text()).value_or(minimum_); }
+std::int32_t TSpinEdit::Value() const {
+    return ParseInteger(text()).value_or(minimum_);
+}
 
 void TSpinEdit::SetValue(std::int32_t value) {
     setText(QString::number(std::clamp(value, minimum_, maximum_)));
 }
 
 void TSpinEdit::Step(int delta) {
-    SetValue(std::int32_t(std::clamp<std::int64_t>(std::int64_t(Value()) + delta, INT32_MIN, INT32_MAX)));
+    SetValue(std::int32_t(
+        std::clamp<std::int64_t>(std::int64_t(Value()) + delta, INT32_MIN, INT32_MAX)));
 }
 
 bool TSpinEdit::IsAllowedTyped(const QString &text) const {
@@ -107,6 +110,5 @@ void TSpinEdit::resizeEvent(QResizeEvent *event) {
     up_->setGeometry(width() - kButtonWidth, 0, kButtonWidth, half);
     down_->setGeometry(width() - kButtonWidth, half, kButtonWidth, height() - half);
 }
-
 
 } // namespace platform

@@ -17,14 +17,22 @@ private slots:
     void fullStopRule_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "cannot write" << "cannot write.";
-        QTest::newRow("Japanese") << "/x/sortena.ini に書き込めません" << "/x/sortena.ini に書き込めません.";
-        QTest::newRow("ideographic full stop") << "終わり。" << "終わり。.";
-        QTest::newRow("full stop") << "done." << "done.";
-        QTest::newRow("exclamation mark, below the full stop") << "stop!" << "stop!";
-        QTest::newRow("hyphen, below the full stop") << "a -" << "a -";
-        QTest::newRow("slash, above the full stop") << "a/" << "a/.";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter") << "cannot write"
+                                << "cannot write.";
+        QTest::newRow("Japanese") << "/x/sortena.ini に書き込めません"
+                                  << "/x/sortena.ini に書き込めません.";
+        QTest::newRow("ideographic full stop") << "終わり。"
+                                               << "終わり。.";
+        QTest::newRow("full stop") << "done."
+                                   << "done.";
+        QTest::newRow("exclamation mark, below the full stop") << "stop!"
+                                                               << "stop!";
+        QTest::newRow("hyphen, below the full stop") << "a -"
+                                                     << "a -";
+        QTest::newRow("slash, above the full stop") << "a/"
+                                                    << "a/.";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void fullStopRule() {
         QFETCH(QString, message);
@@ -78,12 +86,17 @@ private slots:
     void applicationTitle_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("upper case") << "/opt/MYGEN.EXE" << "Mygen";
-        QTest::newRow("first dot") << "/opt/myGen.portable.exe" << "mygen";
-        QTest::newRow("no dot") << "/home/u/Sortena" << "Sortena";
-        QTest::newRow("dot in a folder") << "/opt/v1.0/sortena" << "sortena";
+        QTest::newRow("upper case") << "/opt/MYGEN.EXE"
+                                    << "Mygen";
+        QTest::newRow("first dot") << "/opt/myGen.portable.exe"
+                                   << "mygen";
+        QTest::newRow("no dot") << "/home/u/Sortena"
+                                << "Sortena";
+        QTest::newRow("dot in a folder") << "/opt/v1.0/sortena"
+                                         << "sortena";
         const QString longFolder = QStringLiteral("/") + QString(300, QLatin1Char('d'));
-        QTest::newRow("long path") << longFolder + "/SorTena" << "Sortena";
+        QTest::newRow("long path") << longFolder + "/SorTena"
+                                   << "Sortena";
     }
     void applicationTitle() {
         QFETCH(QString, path);

@@ -37,8 +37,9 @@ class TestIniFile : public QObject {
 private slots:
     void init() {
         for (const QString &name : Entries(dir_.path()))
-            QVERIFY(QFileInfo(dir_.filePath(name)).isDir() ? QDir(dir_.filePath(name)).removeRecursively()
-                                                           : QFile::remove(dir_.filePath(name)));
+            QVERIFY(QFileInfo(dir_.filePath(name)).isDir()
+                        ? QDir(dir_.filePath(name)).removeRecursively()
+                        : QFile::remove(dir_.filePath(name)));
     }
 
     void lookup_data() {
@@ -47,28 +48,53 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QVariant>("expected"); // invalid: missing
         const QVariant missing;
-        QTest::newRow("plain") << QByteArray("[Setting]\nOutput=12\n") << "Setting" << "Output" << QVariant("12");
-        QTest::newRow("names ignore case") << QByteArray("[sETTING]\noutPUT=12\n") << "Setting" << "Output" << QVariant("12");
+        QTest::newRow("plain") << QByteArray("[Setting]\nOutput=12\n") << "Setting"
+                               << "Output" << QVariant("12");
+        QTest::newRow("names ignore case") << QByteArray("[sETTING]\noutPUT=12\n") << "Setting"
+                                           << "Output" << QVariant("12");
         QTest::newRow("spaces and tabs around")
-            << QByteArray(" \t[ Setting ]\t\n \tOutput \t=\t 12 a \t\n") << "Setting" << "Output" << QVariant("12 a");
-        QTest::newRow("empty value") << QByteArray("[Setting]\nExclusionChar=\n") << "Setting" << "ExclusionChar" << QVariant("");
-        QTest::newRow("value holds =") << QByteArray("[Setting]\nExclusionChar==;[]\n") << "Setting" << "ExclusionChar" << QVariant("=;[]");
-        QTest::newRow("CR LF") << QByteArray("[Setting]\r\nOutput=12\r\n") << "Setting" << "Output" << QVariant("12");
-        QTest::newRow("no final line break") << QByteArray("[Setting]\nOutput=12") << "Setting" << "Output" << QVariant("12");
-        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[Setting]\nOutput=12\n") << "Setting" << "Output" << QVariant("12");
-        QTest::newRow("value starting with U+FEFF") << QByteArray("[Setting]\nExclusionChar=\xEF\xBB\xBF" "a\n") << "Setting" << "ExclusionChar" << QVariant(QStringLiteral("\uFEFFa"));
-        QTest::newRow("UTF-8 value") << QByteArray("[Setting]\nExclusionChar=あい\n") << "Setting" << "ExclusionChar" << QVariant("あい");
-        QTest::newRow("first of two keys") << QByteArray("[Setting]\nOutput=1\nOutput=2\n") << "Setting" << "Output" << QVariant("1");
+            << QByteArray(" \t[ Setting ]\t\n \tOutput \t=\t 12 a \t\n") << "Setting"
+            << "Output" << QVariant("12 a");
+        QTest::newRow("empty value") << QByteArray("[Setting]\nExclusionChar=\n") << "Setting"
+                                     << "ExclusionChar" << QVariant("");
+        QTest::newRow("value holds =") << QByteArray("[Setting]\nExclusionChar==;[]\n") << "Setting"
+                                       << "ExclusionChar" << QVariant("=;[]");
+        QTest::newRow("CR LF") << QByteArray("[Setting]\r\nOutput=12\r\n") << "Setting"
+                               << "Output" << QVariant("12");
+        QTest::newRow("no final line break") << QByteArray("[Setting]\nOutput=12") << "Setting"
+                                             << "Output" << QVariant("12");
+        QTest::newRow("byte-order mark")
+            << QByteArray("\xEF\xBB\xBF[Setting]\nOutput=12\n") << "Setting"
+            << "Output" << QVariant("12");
+        QTest::newRow("value starting with U+FEFF")
+            << QByteArray("[Setting]\nExclusionChar=\xEF\xBB\xBF"
+                          "a\n")
+            << "Setting"
+            << "ExclusionChar" << QVariant(QStringLiteral("\uFEFFa"));
+        QTest::newRow("UTF-8 value") << QByteArray("[Setting]\nExclusionChar=あい\n") << "Setting"
+                                     << "ExclusionChar" << QVariant("あい");
+        QTest::newRow("first of two keys")
+            << QByteArray("[Setting]\nOutput=1\nOutput=2\n") << "Setting"
+            << "Output" << QVariant("1");
         QTest::newRow("key of another section")
-            << QByteArray("[Other]\nOutput=12\n[Setting]\nChar1=1\n") << "Setting" << "Output" << missing;
+            << QByteArray("[Other]\nOutput=12\n[Setting]\nChar1=1\n") << "Setting"
+            << "Output" << missing;
         QTest::newRow("key after the section")
-            << QByteArray("[Setting]\nChar1=1\n[Other]\nOutput=12\n") << "Setting" << "Output" << missing;
-        QTest::newRow("key before any section") << QByteArray("Output=12\n[Setting]\n") << "Setting" << "Output" << missing;
-        QTest::newRow("no section") << QByteArray("Output=12\n") << "Setting" << "Output" << missing;
-        QTest::newRow("empty file") << QByteArray() << "Setting" << "Output" << missing;
-        QTest::newRow("line without =") << QByteArray("[Setting]\nOutput\n") << "Setting" << "Output" << missing;
-        QTest::newRow("prefix of the key") << QByteArray("[Setting]\nOutputs=3\n") << "Setting" << "Output" << missing;
-        QTest::newRow("binary junk") << QByteArray("\0\xff[\n=\n]]]=\n[Setting\nOutput=4", 28) << "Setting" << "Output" << QVariant("4");
+            << QByteArray("[Setting]\nChar1=1\n[Other]\nOutput=12\n") << "Setting"
+            << "Output" << missing;
+        QTest::newRow("key before any section") << QByteArray("Output=12\n[Setting]\n") << "Setting"
+                                                << "Output" << missing;
+        QTest::newRow("no section") << QByteArray("Output=12\n") << "Setting"
+                                    << "Output" << missing;
+        QTest::newRow("empty file") << QByteArray() << "Setting"
+                                    << "Output" << missing;
+        QTest::newRow("line without =") << QByteArray("[Setting]\nOutput\n") << "Setting"
+                                        << "Output" << missing;
+        QTest::newRow("prefix of the key") << QByteArray("[Setting]\nOutputs=3\n") << "Setting"
+                                           << "Output" << missing;
+        QTest::newRow("binary junk")
+            << QByteArray("\0\xff[\n=\n]]]=\n[Setting\nOutput=4", 28) << "Setting"
+            << "Output" << QVariant("4");
     }
     void lookup() {
         QFETCH(QByteArray, content);
@@ -86,39 +112,41 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("new file") << QByteArray() << "Char1" << "0" << QByteArray("[Setting]\nChar1=0\n");
+        QTest::newRow("new file") << QByteArray() << "Char1"
+                                  << "0" << QByteArray("[Setting]\nChar1=0\n");
         QTest::newRow("replaced where it stands")
             << QByteArray("; mine\n[Setting]\nChar1=0\n  output = 50 \nChar2=0\n\n[Other]\nX=1\n")
-            << "Output" << "7"
-            << QByteArray("; mine\n[Setting]\nChar1=0\nOutput=7\nChar2=0\n\n[Other]\nX=1\n");
+            << "Output"
+            << "7" << QByteArray("; mine\n[Setting]\nChar1=0\nOutput=7\nChar2=0\n\n[Other]\nX=1\n");
         QTest::newRow("added at the end of its section, before blank lines")
-            << QByteArray("[Setting]\nChar1=0\n\n[Other]\nX=1\n") << "Output" << "7"
-            << QByteArray("[Setting]\nChar1=0\nOutput=7\n\n[Other]\nX=1\n");
+            << QByteArray("[Setting]\nChar1=0\n\n[Other]\nX=1\n") << "Output"
+            << "7" << QByteArray("[Setting]\nChar1=0\nOutput=7\n\n[Other]\nX=1\n");
         QTest::newRow("added to a section at the end without line break")
-            << QByteArray("[Other]\nX=1\n[Setting]\nChar1=0") << "Output" << "7"
-            << QByteArray("[Other]\nX=1\n[Setting]\nChar1=0\nOutput=7\n");
+            << QByteArray("[Other]\nX=1\n[Setting]\nChar1=0") << "Output"
+            << "7" << QByteArray("[Other]\nX=1\n[Setting]\nChar1=0\nOutput=7\n");
         QTest::newRow("section added at the end")
-            << QByteArray("[Other]\nX=1") << "Output" << "7"
-            << QByteArray("[Other]\nX=1\n[Setting]\nOutput=7\n");
+            << QByteArray("[Other]\nX=1") << "Output"
+            << "7" << QByteArray("[Other]\nX=1\n[Setting]\nOutput=7\n");
         QTest::newRow("CR LF kept and used")
-            << QByteArray("[Setting]\r\nChar1=0\r\nOutput=5\r\n") << "Output" << "7"
-            << QByteArray("[Setting]\r\nChar1=0\r\nOutput=7\r\n");
+            << QByteArray("[Setting]\r\nChar1=0\r\nOutput=5\r\n") << "Output"
+            << "7" << QByteArray("[Setting]\r\nChar1=0\r\nOutput=7\r\n");
         QTest::newRow("CR LF for an added key")
-            << QByteArray("[Setting]\r\nChar1=0\r\n") << "Output" << "7"
-            << QByteArray("[Setting]\r\nChar1=0\r\nOutput=7\r\n");
+            << QByteArray("[Setting]\r\nChar1=0\r\n") << "Output"
+            << "7" << QByteArray("[Setting]\r\nChar1=0\r\nOutput=7\r\n");
         QTest::newRow("a final CR completed to CR LF")
-            << QByteArray("[Other]\r\nX=1\r\n[Setting]\r") << "Output" << "7"
-            << QByteArray("[Other]\r\nX=1\r\n[Setting]\r\nOutput=7\r\n");
+            << QByteArray("[Other]\r\nX=1\r\n[Setting]\r") << "Output"
+            << "7" << QByteArray("[Other]\r\nX=1\r\n[Setting]\r\nOutput=7\r\n");
         QTest::newRow("byte-order mark stays")
-            << QByteArray("\xEF\xBB\xBF[Setting]\nOutput=5\n") << "Output" << "7"
-            << QByteArray("\xEF\xBB\xBF[Setting]\nOutput=7\n");
+            << QByteArray("\xEF\xBB\xBF[Setting]\nOutput=5\n") << "Output"
+            << "7" << QByteArray("\xEF\xBB\xBF[Setting]\nOutput=7\n");
         QTest::newRow("only the first section of the name")
-            << QByteArray("[Setting]\nA=1\n[Setting]\nOutput=5\n") << "Output" << "7"
-            << QByteArray("[Setting]\nA=1\nOutput=7\n[Setting]\nOutput=5\n");
-        QTest::newRow("empty value") << QByteArray("[Setting]\nExclusionChar=abc\n") << "ExclusionChar" << ""
-                                     << QByteArray("[Setting]\nExclusionChar=\n");
-        QTest::newRow("UTF-8 value") << QByteArray() << "ExclusionChar" << "ソ=[x]"
-                                     << QByteArray("[Setting]\nExclusionChar=ソ=[x]\n");
+            << QByteArray("[Setting]\nA=1\n[Setting]\nOutput=5\n") << "Output"
+            << "7" << QByteArray("[Setting]\nA=1\nOutput=7\n[Setting]\nOutput=5\n");
+        QTest::newRow("empty value")
+            << QByteArray("[Setting]\nExclusionChar=abc\n") << "ExclusionChar"
+            << "" << QByteArray("[Setting]\nExclusionChar=\n");
+        QTest::newRow("UTF-8 value") << QByteArray() << "ExclusionChar"
+                                     << "ソ=[x]" << QByteArray("[Setting]\nExclusionChar=ソ=[x]\n");
     }
     void withValue() {
         QFETCH(QByteArray, content);
@@ -142,7 +170,8 @@ private slots:
         ini.WriteInteger(u"Setting", u"Output", -16);
         ini.WriteBool(u"Setting", u"Char1", true);
         ini.WriteBool(u"Setting", u"Char2", false);
-        QCOMPARE(ReadAll(Path()), QByteArray("[Setting]\nExclusionChar=abc\nOutput=-16\nChar1=1\nChar2=0\n"));
+        QCOMPARE(ReadAll(Path()),
+                 QByteArray("[Setting]\nExclusionChar=abc\nOutput=-16\nChar1=1\nChar2=0\n"));
         QCOMPARE(ini.ReadString(u"Setting", u"ExclusionChar", QString()), QStringLiteral("abc"));
         QCOMPARE(ini.ReadInteger(u"Setting", u"Output", 50), -16);
         QCOMPARE(ini.ReadBool(u"Setting", u"Char1", false), true);
@@ -248,7 +277,8 @@ private slots:
         if (!result)
             QSKIP("cannot run a child process without privileges on this machine");
         QCOMPARE(*result, 0);
-        QCOMPARE(Entries(dir_.path()), fileExists ? QStringList{QStringLiteral("sortena.ini")} : QStringList());
+        QCOMPARE(Entries(dir_.path()),
+                 fileExists ? QStringList{QStringLiteral("sortena.ini")} : QStringList());
         if (fileExists)
             QCOMPARE(ReadAll(Path()), old);
     }
@@ -261,7 +291,8 @@ private slots:
             return [&, prefix] {
                 TIniFile ini(path);
                 for (int i = 0; i < kKeys; ++i)
-                    ini.WriteInteger(u"Setting", QStringLiteral("%1%2").arg(QLatin1Char(prefix)).arg(i), i);
+                    ini.WriteInteger(u"Setting",
+                                     QStringLiteral("%1%2").arg(QLatin1Char(prefix)).arg(i), i);
                 return 0;
             };
         };
@@ -284,7 +315,10 @@ private slots:
         TIniFile ini(path);
         for (const char prefix : {'A', 'B'})
             for (int i = 0; i < kKeys; ++i)
-                QCOMPARE(ini.ReadInteger(u"Setting", QStringLiteral("%1%2").arg(QLatin1Char(prefix)).arg(i), -1), i);
+                QCOMPARE(ini.ReadInteger(u"Setting",
+                                         QStringLiteral("%1%2").arg(QLatin1Char(prefix)).arg(i),
+                                         -1),
+                         i);
         QCOMPARE(Entries(dir_.path()), QStringList{QStringLiteral("sortena.ini")});
     }
 };

@@ -67,12 +67,18 @@ private slots:
     void leavingClampsOnlyIntegersOutOfRange_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("after");
-        QTest::newRow("too high") << "999" << "128";
-        QTest::newRow("too low") << "3" << "8";
-        QTest::newRow("inside") << "20" << "20";
-        QTest::newRow("lone minus stays") << "-" << "-";
-        QTest::newRow("empty stays") << "" << "";
-        QTest::newRow("decimal stays") << "1.5" << "1.5";
+        QTest::newRow("too high") << "999"
+                                  << "128";
+        QTest::newRow("too low") << "3"
+                                 << "8";
+        QTest::newRow("inside") << "20"
+                                << "20";
+        QTest::newRow("lone minus stays") << "-"
+                                          << "-";
+        QTest::newRow("empty stays") << ""
+                                     << "";
+        QTest::newRow("decimal stays") << "1.5"
+                                       << "1.5";
     }
     void leavingClampsOnlyIntegersOutOfRange() {
         QFETCH(QString, typed);

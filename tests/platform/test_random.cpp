@@ -41,19 +41,20 @@ class TestRandom : public QObject {
         QCOMPARE(rejected, kWords % n);
         for (std::uint32_t r = 0; r < n; ++r)
             QVERIFY2(hits[r] == kWords / n,
-                     qPrintable(QStringLiteral("n=%1 value %2 hit %3 times").arg(n).arg(r).arg(hits[r])));
+                     qPrintable(
+                         QStringLiteral("n=%1 value %2 hit %3 times").arg(n).arg(r).arg(hits[r])));
     }
 
     static QByteArray Keystream(const unsigned char (&key)[TChaChaRandom::kKeyBytes], int size) {
         const unsigned char nonce[crypto_stream_chacha20_NONCEBYTES] = {};
         QByteArray stream(size, Qt::Uninitialized);
-        crypto_stream_chacha20(reinterpret_cast<unsigned char *>(stream.data()), stream.size(), nonce,
-                               key);
+        crypto_stream_chacha20(reinterpret_cast<unsigned char *>(stream.data()), stream.size(),
+                               nonce, key);
         return stream;
     }
 
     static constexpr unsigned char kKey[TChaChaRandom::kKeyBytes] = {
-        1, 8, 15, 22, 29, 36, 43, 50, 57, 64, 71, 78, 85, 92, 99, 106,
+        1,   8,   15,  22,  29,  36,  43,  50,  57,  64,  71,  78,  85,  92,  99,  106,
         113, 120, 127, 134, 141, 148, 155, 162, 169, 176, 183, 190, 197, 204, 211, 218};
 
 private slots:
@@ -87,13 +88,15 @@ private slots:
         QTest::newRow("n=3, 1 accepted") << 3u << QList<std::uint32_t>{1u} << 0u << 1;
         QTest::newRow("n=3, top word") << 3u << QList<std::uint32_t>{0xFFFFFFFFu} << 2u << 1;
         // 2^32 mod 10 == 6: words whose product's low half falls below 6.
-        QTest::newRow("n=10, low part 0 rejected") << 10u << QList<std::uint32_t>{0u, 0u, 0x80000001u}
-                                                 << 5u << 3;
+        QTest::newRow("n=10, low part 0 rejected")
+            << 10u << QList<std::uint32_t>{0u, 0u, 0x80000001u} << 5u << 3;
         // 2^32 mod (2^31 + 1) == 2^31 - 1: almost half of all words are rejected.
         QTest::newRow("n=2^31+1, low part 2 rejected")
             << 0x80000001u << QList<std::uint32_t>{2u, 5u} << 2u << 2;
-        QTest::newRow("n=0 yields 0 after one word") << 0u << QList<std::uint32_t>{12345u} << 0u << 1;
-        QTest::newRow("n=1 yields 0 after one word") << 1u << QList<std::uint32_t>{0xFFFFFFFFu} << 0u << 1;
+        QTest::newRow("n=0 yields 0 after one word")
+            << 0u << QList<std::uint32_t>{12345u} << 0u << 1;
+        QTest::newRow("n=1 yields 0 after one word")
+            << 1u << QList<std::uint32_t>{0xFFFFFFFFu} << 0u << 1;
     }
     void uniformBelowRejectsBiasedWords() {
         QFETCH(std::uint32_t, n);
