@@ -106,11 +106,10 @@ xdotool key alt+c Down Down Down space Return
 sleep 0.5
 # Alt+P into the list, Home selects its first entry; then the copy button.
 xdotool key alt+p Home
-sleep 0.2
+sleep 0.5
 click 127 330
-sleep 0.3
+wait_for 5 sh -c 'xclip -o -selection clipboard -t UTF8_STRING | grep -q .' || fail "nothing on the clipboard"
 password=$(xclip -o -selection clipboard -t UTF8_STRING)
-[ -n "$password" ] || fail "nothing on the clipboard"
 xclip -o -selection clipboard -t TARGETS | grep -qx 'x-kde-passwordManagerHint' ||
     fail "the clipboard lacks the password-manager hint"
 
