@@ -24,6 +24,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'echo "FAILED: line $LINENO: $BASH_COMMAND"' ERR
 
 fail() {
     echo "FAILED: $*"
@@ -88,7 +89,14 @@ start_program() {
     pids+=("$app")
     win=$(timeout 20 xdotool search --sync --onlyvisible --name '^ソルテナ$' | head -1) ||
         fail "the main window did not appear"
-    xdotool windowactivate --sync "$win"
+    activate
+}
+
+# Makes the main window the active one; the window manager may still be
+# taking it over when it first shows.
+activate() {
+    wait_for 10 sh -c "xdotool windowactivate --sync $win && [ \"\$(xdotool getactivewindow)\" = $win ]" ||
+        fail "the main window could not be activated"
     sleep 0.3
 }
 
@@ -133,7 +141,7 @@ done
 pass "a keyboard generation fills the list from the prepared settings; Copy puts the selected entry on the clipboard"
 
 # --- Alt+F4 stores every key as shown and ends the program.
-xdotool windowactivate --sync "$win"
+activate
 xdotool key alt+F4
 wait_for 10 sh -c "! kill -0 $app" || fail "the program did not end after Alt+F4"
 expected='[Setting]
