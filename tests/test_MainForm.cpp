@@ -384,6 +384,17 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m.OutputCount));
     }
 
+    // Pasted text keeps to one line, so the settings file can always store it.
+    void exclusionsStayOneLine() {
+        TMain &m = Open();
+        m.ExclusionChar->setFocus();
+        QGuiApplication::clipboard()->setText(QStringLiteral("ab\ncd\r\ne"));
+        QTest::keyClick(m.ExclusionChar, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(m.ExclusionChar->text(), QStringLiteral("abcde"));
+        QVERIFY(m.close());
+        QVERIFY(ReadAll(Path()).contains("\nExclusionChar=abcde\n"));
+    }
+
     void lengthKindSwitches() {
         TMain &m = Open();
         QTest::mouseClick(m.PassLength2, Qt::LeftButton);

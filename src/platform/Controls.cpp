@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QMoveEvent>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -78,8 +79,29 @@ void TCheckListBox::SetChecked(int index, bool checked) {
     item(index)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
+namespace {
+
+// Keeps an edit to one line: line breaks that pasted text brings are dropped.
+class TOneLineValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &pos) const override {
+        for (qsizetype i = input.size() - 1; i >= 0; --i) {
+            if (input[i] == u'\n' || input[i] == u'\r') {
+                input.remove(i, 1);
+                if (i < pos)
+                    --pos;
+            }
+        }
+        return Acceptable;
+    }
+};
+
+} // namespace
+
 TLabeledEdit::TLabeledEdit(const QString &caption, QSize labelSize, QWidget *parent)
     : QLineEdit(parent), label_(new QLabel(caption, parent)) {
+    setValidator(new TOneLineValidator(this));
     // The label grows to its text where the font needs more room.
     label_->resize(std::max(labelSize.width(), label_->sizeHint().width()), labelSize.height());
     label_->setBuddy(this);

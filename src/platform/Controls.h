@@ -52,7 +52,8 @@ public:
     void SetChecked(int index, bool checked);
 };
 
-// A one-line edit with its own caption label 3 pixels above it.
+// A one-line edit with its own caption label 3 pixels above it. Like any
+// one-line edit it never holds a line break: pasted ones are dropped.
 class TLabeledEdit : public QLineEdit {
     Q_OBJECT
 
