@@ -61,6 +61,16 @@ TSpinEdit *MakeSpin(std::int32_t minimum, std::int32_t maximum, int maxLength,
 
 } // namespace
 
+template <class Handler> bool TMain::Handle(Handler &&handler) {
+    return platform::RunGuarded(messageBoxes_, this, std::forward<Handler>(handler));
+}
+
+template <class Sender, class Signal>
+void TMain::On(Sender *sender, Signal signal, void (TMain::*handler)(QObject *)) {
+    connect(sender, signal, this,
+            [this, sender, handler] { Handle([&] { (this->*handler)(sender); }); });
+}
+
 TMain::TMain(TMainOptions options)
     : options_(std::move(options)),
       random_(options_.random ? *options_.random : platform::ProcessRandom()),
@@ -79,19 +89,13 @@ TMain::TMain(TMainOptions options)
 
     Handle([this] { FormCreate(this); });
 
-    connect(PassCreate, &QPushButton::clicked, this,
-            [this] { Handle([this] { PassCreateClick(PassCreate); }); });
-    connect(CloseB, &QPushButton::clicked, this,
-            [this] { Handle([this] { CloseBClick(CloseB); }); });
-    connect(Pattern1, &QPushButton::clicked, this,
-            [this] { Handle([this] { Pattern1Click(Pattern1); }); });
-    connect(Copy, &QPushButton::clicked, this, [this] { Handle([this] { CopyClick(Copy); }); });
-    connect(ListSave, &QPushButton::clicked, this,
-            [this] { Handle([this] { ListSaveClick(ListSave); }); });
-    connect(Version, &QPushButton::clicked, this,
-            [this] { Handle([this] { VersionClick(Version); }); });
-    connect(PassList, &TListBox::Click, this,
-            [this] { Handle([this] { PassListClick(PassList); }); });
+    On(PassCreate, &QPushButton::clicked, &TMain::PassCreateClick);
+    On(CloseB, &QPushButton::clicked, &TMain::CloseBClick);
+    On(Pattern1, &QPushButton::clicked, &TMain::Pattern1Click);
+    On(Copy, &QPushButton::clicked, &TMain::CopyClick);
+    On(ListSave, &QPushButton::clicked, &TMain::ListSaveClick);
+    On(Version, &QPushButton::clicked, &TMain::VersionClick);
+    On(PassList, &TListBox::Click, &TMain::PassListClick);
 #ifndef QT_NO_SESSIONMANAGER
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
         if (!QueryEndSession())
@@ -101,10 +105,6 @@ TMain::TMain(TMainOptions options)
 }
 
 TMain::~TMain() = default;
-
-template <class Handler> bool TMain::Handle(Handler &&handler) {
-    return platform::RunGuarded(messageBoxes_, this, std::forward<Handler>(handler));
-}
 
 void TMain::CreateControls() {
     // Created in tab order; positions and sizes in pixels at 96 dpi.

@@ -102,6 +102,9 @@ private:
     void CreateControls();
     // Runs a handler under the exception display; whether it ran to its end.
     template <class Handler> bool Handle(Handler &&handler);
+    // Runs `handler` with `sender`, under the exception display, on `signal`.
+    template <class Sender, class Signal>
+    void On(Sender *sender, Signal signal, void (TMain::*handler)(QObject *));
     TPassSettings ReadControls() const;
 
     std::unique_ptr<platform::TIniFile> iniFile;
