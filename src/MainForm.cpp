@@ -1,5 +1,7 @@
 #include "MainForm.h"
 
+#include "AppIcon.h"
+
 #include "generator.h"
 #include "platform/Controls.h"
 #include "platform/ExceptionDisplay.h"
@@ -13,7 +15,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -21,12 +22,6 @@
 #include <QSessionManager>
 
 TMain *Main = nullptr;
-
-// The icon lives in the library's resources, which must be registered by
-// hand from a static library.
-static void InitResources() {
-    Q_INIT_RESOURCE(sortena);
-}
 
 namespace {
 
@@ -40,15 +35,11 @@ using platform::TSpinEdit;
 
 constexpr int kItemHeight = 13;
 
-QString Plain(const QString &caption) {
-    return QString(caption).remove(QLatin1Char('&'));
-}
-
 QPushButton *MakeButton(const QString &caption, QWidget *parent) {
     auto *button = new QPushButton(caption, parent);
     // Enter on a focused push button presses that button.
     button->setAutoDefault(true);
-    button->setAccessibleName(Plain(caption));
+    button->setAccessibleName(platform::CaptionText(caption));
     return button;
 }
 
@@ -77,9 +68,8 @@ TMain::TMain(TMainOptions options)
       messageBoxes_(options_.messageBoxes ? *options_.messageBoxes
                                           : platform::DefaultMessageBoxes()),
       passwords_(new TPasswordListModel(this)) {
-    InitResources();
     setWindowTitle(QStringLiteral("ソルテナ"));
-    setWindowIcon(QIcon(QStringLiteral(":/sortena.xpm")));
+    setWindowIcon(AppIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -113,7 +103,7 @@ void TMain::CreateControls() {
     PassList = new TListBox(kItemHeight, GroupBox2);
     PassList->setGeometry(10, 19, 215, 243);
     PassList->setModel(passwords_);
-    PassList->setAccessibleName(Plain(GroupBox2->title()));
+    PassList->setAccessibleName(platform::CaptionText(GroupBox2->title()));
     SelectPass =
         new TLabeledEdit(QStringLiteral("選択されたパスワード:"), QSize(103, 13), GroupBox2);
     SelectPass->setGeometry(10, 281, 215, 21);
@@ -132,7 +122,7 @@ void TMain::CreateControls() {
                                  QStringLiteral("記号")},
                                 kItemHeight, GroupBox1);
     UseChar->setGeometry(16, 19, 209, 97);
-    UseChar->setAccessibleName(Plain(GroupBox1->title()));
+    UseChar->setAccessibleName(platform::CaptionText(GroupBox1->title()));
     ExclusionChar =
         new TLabeledEdit(QStringLiteral("パスワードに含めない文字:"), QSize(126, 13), GroupBox1);
     ExclusionChar->setGeometry(15, 140, 209, 21);
@@ -156,7 +146,7 @@ void TMain::CreateControls() {
 
     Label1 = new QLabel(QStringLiteral("出力件数(&O):"), this);
     Label1->setGeometry(259, 349, 68, 13);
-    OutputCount = MakeSpin(1, 50000, 5, Plain(Label1->text()).chopped(1), this);
+    OutputCount = MakeSpin(1, 50000, 5, platform::CaptionText(Label1->text()).chopped(1), this);
     OutputCount->setGeometry(259, 368, 235, 22);
     Label1->setBuddy(OutputCount);
 

@@ -1,11 +1,11 @@
 #include "VersionInfoDialog.h"
 
+#include "AppIcon.h"
 #include "BuildSettings.h"
 #include "platform/Controls.h"
 
 #include <QDesktopServices>
 #include <QFrame>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 
@@ -27,7 +27,7 @@ TVersionInfo::TVersionInfo(QWidget *owner, TOpenUrl openUrl)
     AppIcon = new QLabel(this);
     AppIcon->setGeometry(16, 16, 33, 33);
     AppIcon->setAlignment(Qt::AlignCenter);
-    AppIcon->setPixmap(QIcon(QStringLiteral(":/sortena.xpm")).pixmap(32, 32));
+    AppIcon->setPixmap(::AppIcon().pixmap(32, 32));
 
     Label1 = new QLabel(QStringLiteral("ソルテナ Version 1.0.0.0"), this);
     Label1->move(63, 8);

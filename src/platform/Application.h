@@ -14,8 +14,6 @@ QString ApplicationTitleFor(const QString &executablePath);
 // object is created.
 QString ApplicationTitle();
 
-class TMessageBoxes;
-
 // The application object. Besides deriving the title, it catches any
 // exception that escapes an event handler and hands it to the exception
 // display, so that no exception crosses the event loop.

@@ -8,6 +8,10 @@
 
 namespace platform {
 
+QString CaptionText(const QString &caption) {
+    return QString(caption).remove(QLatin1Char('&'));
+}
+
 QFont WindowFont() {
     QFont font;
     const QStringList families = QFontDatabase::families();
@@ -23,7 +27,7 @@ QFont WindowFont() {
 }
 
 TGroupBox::TGroupBox(const QString &title, QWidget *parent) : QGroupBox(title, parent) {
-    setAccessibleName(QString(title).remove(QLatin1Char('&')));
+    setAccessibleName(CaptionText(title));
 }
 
 bool TGroupBox::event(QEvent *event) {

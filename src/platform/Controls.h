@@ -11,6 +11,9 @@
 
 namespace platform {
 
+// A caption as shown and as read out: without its "&" accelerator marks.
+QString CaptionText(const QString &caption);
+
 // The font of the program's windows: Tahoma at 11 pixels where installed,
 // otherwise a sans-serif font with Japanese glyphs at the same size.
 QFont WindowFont();
