@@ -16,6 +16,12 @@ for tool in Xvfb openbox xdotool xclip xprop; do
     fi
 done
 
+# The program and the tools run under a UTF-8 locale that every Debian has,
+# whatever the caller's: in the C locale the window's name reaches X as raw
+# bytes, and a search for ソルテナ never matches it.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset LANGUAGE
+
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -27,43 +33,79 @@ trap cleanup EXIT
 trap 'echo "FAILED: line $LINENO: $BASH_COMMAND"' ERR
 
 fail() {
-    echo "FAILED: $*"
-    for log in "$work"/*.log; do [ -s "$log" ] && { echo "--- $log"; tail -20 "$log"; }; done
+    {
+        echo "FAILED: $*"
+        for log in "$work"/*.log; do [ -s "$log" ] && { echo "--- $log"; tail -20 "$log"; }; done
+    } >&2
     exit 1
 }
 pass() { echo "ok: $*"; }
 
-# Waits up to $1 seconds for the command after it to succeed.
+# Our own X server and window manager, checked before every wait and every
+# X call that matters: a server that died must not leave the test talking to
+# another one.
+xvfb=
+openbox=
+alive() {
+    kill -0 "$xvfb" 2>/dev/null || fail "our Xvfb has exited (its log follows)"
+    [ -z "$openbox" ] || kill -0 "$openbox" 2>/dev/null || fail "our openbox has exited (its log follows)"
+}
+
+# Polls the command after STEP and SECONDS until it succeeds; on time-out
+# fails naming the step.
 wait_for() {
-    local seconds=$1
-    shift
+    local step=$1 seconds=$2
+    shift 2
     local deadline=$((SECONDS + seconds))
     until "$@" >/dev/null 2>&1; do
-        ((SECONDS < deadline)) || return 1
+        alive
+        ((SECONDS < deadline)) || fail "$step (waited ${seconds}s)"
         sleep 0.1
     done
 }
 
-# A free display number.
-display=
-for n in $(seq 90 130); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-        display=$n
-        break
-    fi
-done
-[ -n "$display" ] || { echo "SKIPPED: no free X display number"; exit 77; }
+# The first visible window whose name matches the pattern, polled for up to
+# SECONDS. Each call is a fresh search: one that dies on a window that went
+# away while it walked the tree (BadWindow) is simply made again.
+find_window() {
+    local step=$1 seconds=$2 pattern=$3 found
+    local deadline=$((SECONDS + seconds))
+    while :; do
+        alive
+        found=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1) || true
+        if [ -n "$found" ]; then
+            echo "$found"
+            return 0
+        fi
+        ((SECONDS < deadline)) || fail "$step (waited ${seconds}s)"
+        sleep 0.1
+    done
+}
 
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=":$display"
-if ! wait_for 15 xprop -root; then
-    echo "SKIPPED: no X server could be started here (Xvfb: $(tail -1 "$work/xvfb.log"))"
-    exit 77
-fi
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 15 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window' || fail "openbox did not start"
+# The X server picks a free display itself and tells us which (-displayfd),
+# so a server that already listens on some number is never mistaken for ours.
+exec {displayfd}>"$work/display"
+Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+pids+=("$xvfb")
+exec {displayfd}>&-
+deadline=$((SECONDS + 15))
+until grep -qx '[0-9][0-9]*' "$work/display" 2>/dev/null; do
+    if ! kill -0 "$xvfb" 2>/dev/null || ((SECONDS >= deadline)); then
+        echo "SKIPPED: no X server could be started here (Xvfb: $(tail -1 "$work/xvfb.log"))"
+        exit 77
+    fi
+    sleep 0.1
+done
+export DISPLAY=":$(cat "$work/display")"
+wait_for "our Xvfb on $DISPLAY did not answer" 15 xprop -root
+
+# openbox runs its start-up command once it manages windows; a window mapped
+# before that may stay unmanaged for good.
+openbox --sm-disable --startup "touch $work/openbox-ready" >"$work/openbox.log" 2>&1 &
+openbox=$!
+pids+=("$openbox")
+wait_for "openbox did not report its start-up" 15 test -e "$work/openbox-ready"
 
 mkdir "$work/app"
 cp "$program" "$work/app/sortena"
@@ -87,52 +129,66 @@ start_program() {
     (cd "$work" && exec env QT_QPA_PLATFORM=xcb "$work/app/sortena") >>"$work/app.log" 2>&1 &
     app=$!
     pids+=("$app")
-    win=$(timeout 20 xdotool search --sync --onlyvisible --name '^ソルテナ$' | head -1) ||
-        fail "the main window did not appear"
+    win=$(find_window "the main window did not appear" 20 '^ソルテナ$') || exit 1
     activate
 }
 
 # Makes the main window the active one; the window manager may still be
 # taking it over when it first shows.
 activate() {
-    wait_for 10 sh -c "xdotool windowactivate --sync $win && [ \"\$(xdotool getactivewindow)\" = $win ]" ||
-        fail "the main window could not be activated"
+    wait_for "the main window could not be activated" 10 \
+        sh -c "xdotool windowactivate --sync $win && [ \"\$(xdotool getactivewindow)\" = $win ]"
     sleep 0.3
 }
 
 # Clicks at a point given in the main window's own coordinates.
-click() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
+click() {
+    alive
+    xdotool mousemove --window "$win" "$1" "$2" click 1
+}
+
+# Sends keys to whichever window has the focus.
+keys() {
+    alive
+    xdotool key "$@"
+}
+
+# The clipboard's content as the given target; empty when there is none.
+clipboard() { timeout 5 xclip -o -selection clipboard -t "$1" 2>/dev/null; }
+clipboard_has_text() { clipboard UTF8_STRING | grep -q .; }
 
 # --- The window, the prepared settings, a generation from the keyboard.
 start_program
-[ "$(xdotool getwindowname "$win")" = "ソルテナ" ] || fail "caption is $(xdotool getwindowname "$win")"
+caption=$(xdotool getwindowname "$win")
+[ "$caption" = "ソルテナ" ] || fail "caption is $caption"
 pass "the window appears with the caption ソルテナ"
 
 # Alt+C into the classes, down to symbols, tick with the space bar; Enter
 # presses the generate button.
-xdotool key alt+c Down Down Down space Return
+keys alt+c Down Down Down space Return
 sleep 0.5
 # Alt+P into the list, Home selects its first entry; then the copy button.
-xdotool key alt+p Home
+keys alt+p Home
 sleep 0.5
 click 127 330
-wait_for 5 sh -c 'xclip -o -selection clipboard -t UTF8_STRING | grep -q .' || fail "nothing on the clipboard"
-password=$(xclip -o -selection clipboard -t UTF8_STRING)
-xclip -o -selection clipboard -t TARGETS | grep -qx 'x-kde-passwordManagerHint' ||
+wait_for "nothing on the clipboard after Copy" 5 clipboard_has_text
+password=$(clipboard UTF8_STRING)
+clipboard TARGETS | grep -qx 'x-kde-passwordManagerHint' ||
     fail "the clipboard lacks the password-manager hint"
 
 # Save the list through the save dialog, to compare it with the clipboard.
 click 127 361
-timeout 10 xdotool search --sync --onlyvisible --name '^出力結果の保存$' >/dev/null || fail "no save dialog"
+find_window "no save dialog after a click on the save button" 10 '^出力結果の保存$' >/dev/null || exit 1
 sleep 0.5
+alive
 xdotool type --delay 20 "$work/list"
-xdotool key Return
-timeout 10 xdotool search --sync --onlyvisible --name '^sortena$' >/dev/null || fail "no message box after saving"
-xdotool key Return
-wait_for 5 test -s "$work/list.txt" || fail "the list was not saved to list.txt"
+keys Return
+find_window "no message box after saving" 10 '^sortena$' >/dev/null || exit 1
+keys Return
+wait_for "the list was not saved to list.txt" 5 test -s "$work/list.txt"
 mapfile -t lines < <(tr -d '\r' <"$work/list.txt")
 [ "${#lines[@]}" -eq 7 ] || fail "the list holds ${#lines[@]} entries, not 7"
-[ "$(head -c 2 <(tail -c 2 "$work/list.txt") | od -An -c | tr -d ' ')" = '\r\n' ] || fail "entries do not end with CR LF"
+[ "$(tail -c 2 "$work/list.txt" | od -An -c | tr -d ' ')" = '\r\n' ] || fail "entries do not end with CR LF"
 [ "${lines[0]}" = "$password" ] || fail "the clipboard holds $password, the selected entry is ${lines[0]}"
 for line in "${lines[@]}"; do
     ((${#line} >= 10 && ${#line} <= 11)) || fail "entry $line is not 10 to 11 characters long"
@@ -142,8 +198,8 @@ pass "a keyboard generation fills the list from the prepared settings; Copy puts
 
 # --- Alt+F4 stores every key as shown and ends the program.
 activate
-xdotool key alt+F4
-wait_for 10 sh -c "! kill -0 $app" || fail "the program did not end after Alt+F4"
+keys alt+F4
+wait_for "the program did not end after Alt+F4" 10 sh -c "! kill -0 $app"
 expected='[Setting]
 Char1=1
 Char2=0
@@ -162,9 +218,8 @@ pass "Alt+F4 writes every key to sortena.ini and the program ends"
 rm "$settings"
 mkdir "$settings"
 start_program
-xdotool key alt+F4
-timeout 10 xdotool search --sync --onlyvisible --name '^sortena$' >/dev/null ||
-    fail "no message box when the settings cannot be written"
+keys alt+F4
+find_window "no message box when the settings cannot be written" 10 '^sortena$' >/dev/null || exit 1
 sleep 0.5
 kill -0 "$app" 2>/dev/null || fail "the program ended although its settings were not stored"
 [ -d "$settings" ] || fail "the folder in place of the settings file changed"

@@ -261,7 +261,8 @@ private slots:
             QVERIFY(::chmod(QFile::encodeName(Path()).constData(), 0444) == 0);
             QVERIFY(::chmod(QFile::encodeName(dir_.path()).constData(), 0777) == 0);
         } else {
-            QVERIFY(::chmod(QFile::encodeName(dir_.path()).constData(), 0755) == 0);
+            // Nobody may write the folder, its owner included.
+            QVERIFY(::chmod(QFile::encodeName(dir_.path()).constData(), 0555) == 0);
         }
         const QString path = Path();
         const std::optional<int> result = RunInChild(true, [&] {

@@ -66,7 +66,8 @@ private slots:
 
     void folderWithoutWriteAccess() {
         WriteAll(Path(), "old\r\n");
-        QVERIFY(::chmod(QFile::encodeName(dir_.path()).constData(), 0755) == 0);
+        // Nobody may write the folder, its owner included.
+        QVERIFY(::chmod(QFile::encodeName(dir_.path()).constData(), 0555) == 0);
         const QString path = Path();
         const std::optional<int> result =
             RunInChild(true, [&] { return SaveFileAtomically(path, "new\r\n") ? 1 : 0; });
