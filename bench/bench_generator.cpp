@@ -1,9 +1,12 @@
 // Generation speed: the run into an in-memory list with the program's own
-// generator, and pwgen making a comparable list, timed in the same process.
+// generator, the keystream that such a run consumes, and pwgen making a
+// comparable list, timed in the same process.
 #include "PasswordList.h"
+#include "RatioReporter.h"
 #include "generator.h"
 
 #include <benchmark/benchmark.h>
+#include <sodium.h>
 
 #include <QStandardPaths>
 #include <QStringList>
@@ -12,8 +15,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <cstdio>
-#include <map>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -70,6 +72,46 @@ BENCHMARK(BM_CreatePasswords)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Random bytes that a run with all four classes and no exclusions consumes
+// per character: one for the class draw, then a position draw whose raw
+// bytes are rejected with probability (256 mod n) / 256 for a class of n
+// characters, each class a quarter of the time.
+constexpr double BytesPerCharacter() {
+    double position = 0;
+    for (const double n : {26.0, 26.0, 10.0, 32.0}) {
+        const double rejected = double(256 % int(n));
+        position += 256.0 / (256.0 - rejected) / 4.0;
+    }
+    return 1.0 + position;
+}
+
+// The keystream alone: as many bytes as BM_CreatePasswords with the same
+// arguments consumes on average, produced through libsodium's ChaCha20 in the
+// generator's blocks of 4 KiB. The floor under the run's time.
+void BM_Keystream(benchmark::State &state) {
+    if (sodium_init() < 0) {
+        state.SkipWithError("libsodium could not be initialised");
+        return;
+    }
+    constexpr std::size_t kBlockBytes = 4096;
+    const double bytes = double(state.range(0)) * double(state.range(1)) * BytesPerCharacter();
+    const auto blocks = std::uint64_t(bytes / kBlockBytes) + 1;
+    unsigned char key[crypto_stream_chacha20_KEYBYTES];
+    randombytes_buf(key, sizeof key);
+    static constexpr unsigned char kNonce[crypto_stream_chacha20_NONCEBYTES] = {};
+    alignas(64) unsigned char buffer[kBlockBytes] = {};
+    for (auto _ : state) {
+        for (std::uint64_t block = 0; block < blocks; ++block) {
+            crypto_stream_chacha20_xor_ic(buffer, buffer, sizeof buffer, kNonce,
+                                          block * (kBlockBytes / 64), key);
+            benchmark::DoNotOptimize(buffer);
+        }
+    }
+    sodium_memzero(key, sizeof key);
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(blocks * kBlockBytes));
+}
+BENCHMARK(BM_Keystream)->Args({50000, 128})->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // `pwgen -s -y LENGTH COUNT > /dev/null`, for comparison.
 void BM_Pwgen(benchmark::State &state) {
     const QString pwgen = QStandardPaths::findExecutable(QStringLiteral("pwgen"));
@@ -107,41 +149,13 @@ BENCHMARK(BM_Pwgen)
     ->UseRealTime()
     ->Iterations(3);
 
-// Prints the speed-up over pwgen once both cases have run.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        // A case's single run, or the median of its repetitions.
-        for (const Run &run : runs) {
-            if (run.error_occurred)
-                continue;
-            if (run.run_type == Run::RT_Iteration ||
-                (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"))
-                seconds_[run.run_name.str()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto ours = seconds_.find("BM_CreatePasswords/50000/128/real_time");
-        const auto pwgen = seconds_.find("BM_Pwgen/50000/128/iterations:3/real_time");
-        if (ours != seconds_.end() && pwgen != seconds_.end() && ours->second > 0)
-            std::printf("speed-up over pwgen -s -y 128 50000: %.0fx\n",
-                        pwgen->second / ours->second);
-    }
-
-private:
-    std::map<std::string, double> seconds_;
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithRatios(
+        argc, argv,
+        {{"BM_CreatePasswords/50000/128 / BM_Keystream/50000/128",
+          "BM_CreatePasswords/50000/128/real_time", "BM_Keystream/50000/128/real_time"},
+         {"speed-up over pwgen -s -y 128 50000", "BM_CreatePasswords/50000/128/real_time",
+          "BM_Pwgen/50000/128/iterations:3/real_time", true}});
 }

@@ -1,18 +1,23 @@
 // The generate command through the real window on the offscreen platform:
 // all four classes, fixed length 128, 50000 passwords, from the click until
-// the list holds every entry and has processed its pending events. The
-// generator alone into the program's list is timed in the same run, after,
-// and saving the list to a file (the dialog answered at once).
+// the list holds every entry and has processed its pending events; saving
+// that list to a file (the dialog answered at once); and the generator alone
+// into the program's list, timed in the same run, after the window so that
+// it does not raise the peak that the window's memory figure starts from.
+// Google Benchmark's own flags apply (--benchmark_format, --benchmark_out,
+// --benchmark_repetitions).
 #include "MainForm.h"
 #include "PasswordList.h"
+#include "RatioReporter.h"
 #include "generator.h"
 #include "platform/Controls.h"
 #include "platform/MessageBox.h"
 #include "platform/SaveDialog.h"
 #include "platform/SpinEdit.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -20,9 +25,8 @@
 
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -34,17 +38,103 @@ double PeakMegabytes() {
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void ProcessPendingEvents() {
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
 }
+
+// Message boxes return at once and remember their icon.
+struct TSilentBoxes final : platform::TMessageBoxes {
+    void Show(QWidget *, const QString &, platform::TMessageIcon icon) override { last = icon; }
+    platform::TMessageIcon last = platform::TMessageIcon::Information;
+};
+
+// The window under test, set up by main before the cases run.
+struct TFixture {
+    QTemporaryDir dir;
+    TSilentBoxes boxes;
+    QString listPath;
+    std::unique_ptr<TMain> window;
+    double peakBefore = 0;
+};
+TFixture *fixture = nullptr;
+
+TPassSettings AllClasses(const benchmark::State &state) {
+    TPassSettings settings;
+    settings.Char1 = settings.Char2 = settings.Char3 = settings.Char4 = true;
+    settings.LengthKind = 0;
+    settings.PasswordLengthFixed = std::int32_t(state.range(1));
+    settings.Output = std::int32_t(state.range(0));
+    return settings;
+}
+
+// A click on the generate button until the list is filled and idle.
+void BM_WindowGenerate(benchmark::State &state) {
+    TMain &window = *fixture->window;
+    window.Length1->SetValue(int(state.range(1)));
+    window.OutputCount->SetValue(int(state.range(0)));
+    ProcessPendingEvents();
+    for (auto _ : state) {
+        QTest::mouseClick(window.PassCreate, Qt::LeftButton);
+        ProcessPendingEvents();
+        if (window.Passwords().rowCount() != state.range(0)) {
+            state.SkipWithError("the list does not hold every entry");
+            return;
+        }
+    }
+    state.counters["peak_rise_MB"] = PeakMegabytes() - fixture->peakBefore;
+}
+BENCHMARK(BM_WindowGenerate)
+    ->Args({50000, 128})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kRuns);
+
+// A click on the save button with the list that the last case left, until
+// the success box.
+void BM_WindowSave(benchmark::State &state) {
+    TMain &window = *fixture->window;
+    if (window.Passwords().rowCount() != state.range(0)) {
+        state.SkipWithError("run BM_WindowGenerate first: the list is not filled");
+        return;
+    }
+    for (auto _ : state) {
+        fixture->boxes.last = platform::TMessageIcon::Warning;
+        window.ListSave->click();
+        if (fixture->boxes.last != platform::TMessageIcon::Information ||
+            QFileInfo(fixture->listPath).size() != state.range(0) * (state.range(1) + 2)) {
+            state.SkipWithError("the list was not saved");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_WindowSave)
+    ->Args({50000, 128})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kRuns);
+
+// The generator alone into a new password list, as the window's run is.
+void BM_GeneratorAlone(benchmark::State &state) {
+    const TPassSettings settings = AllClasses(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto list = std::make_unique<TPasswordList>();
+        state.ResumeTiming();
+        CreatePasswords(settings, *list);
+        benchmark::DoNotOptimize(list->Count());
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GeneratorAlone)
+    ->Args({50000, 128})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kRuns);
 
 } // namespace
 
@@ -53,22 +143,18 @@ int main(int argc, char **argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    QTemporaryDir dir;
+    TFixture state;
+    fixture = &state;
     TMainOptions options;
-    options.settingsPath = dir.filePath(QStringLiteral("sortena.ini"));
-    // Message boxes return at once; the save dialog accepts a file in the
-    // temporary folder.
-    struct TSilentBoxes final : platform::TMessageBoxes {
-        void Show(QWidget *, const QString &, platform::TMessageIcon icon) override { last = icon; }
-        platform::TMessageIcon last = platform::TMessageIcon::Information;
-    } boxes;
-    options.messageBoxes = &boxes;
-    const QString listPath = dir.filePath(QStringLiteral("list.txt"));
+    options.settingsPath = state.dir.filePath(QStringLiteral("sortena.ini"));
+    options.messageBoxes = &state.boxes;
+    state.listPath = state.dir.filePath(QStringLiteral("list.txt"));
     options.saveDialogRunner = [&](platform::TSaveDialog &dialog) {
-        dialog.FileName = listPath;
+        dialog.FileName = state.listPath;
         return true;
     };
-    TMain window(options);
+    state.window = std::make_unique<TMain>(options);
+    TMain &window = *state.window;
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
         std::fprintf(stderr, "the window was not shown\n");
@@ -77,65 +163,14 @@ int main(int argc, char **argv) {
     for (int i = 0; i < 4; ++i)
         window.UseChar->SetChecked(i, true);
     window.PassLength1->setChecked(true);
-    window.Length1->SetValue(128);
-    window.OutputCount->SetValue(50000);
     ProcessPendingEvents();
+    state.peakBefore = PeakMegabytes();
 
-    const double peakBefore = PeakMegabytes();
-    std::vector<double> clicks;
-    for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        QTest::mouseClick(window.PassCreate, Qt::LeftButton);
-        ProcessPendingEvents();
-        clicks.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (window.Passwords().rowCount() != 50000) {
-            std::fprintf(stderr, "the list holds %d entries\n", window.Passwords().rowCount());
-            return 1;
-        }
-    }
-    const double peakAfter = PeakMegabytes();
-
-    // Saving the list, from the click on ListSave with the dialog answered
-    // at once until the success box.
-    std::vector<double> saves;
-    for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        window.ListSave->click();
-        saves.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (boxes.last != platform::TMessageIcon::Information ||
-            QFileInfo(listPath).size() != 50000 * 130) {
-            std::fprintf(stderr, "the list was not saved\n");
-            return 1;
-        }
-    }
-
-    // The generator alone, after the window so that it does not raise the
-    // peak that the window's figure starts from.
-    TPassSettings settings;
-    settings.Char1 = settings.Char2 = settings.Char3 = settings.Char4 = true;
-    settings.LengthKind = 0;
-    settings.PasswordLengthFixed = 128;
-    settings.Output = 50000;
-    std::vector<double> generator;
-    for (int run = 0; run < kRuns; ++run) {
-        auto list = std::make_unique<TPasswordList>();
-        QElapsedTimer timer;
-        timer.start();
-        CreatePasswords(settings, *list);
-        generator.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-
-    const double windowMedian = Median(clicks);
-    const double generatorMedian = Median(generator);
-    std::printf("generate 50000 x 128 in the window, median of %d: %.1f ms\n", kRuns, windowMedian);
-    std::printf("generator alone into the password list, median of %d: %.1f ms\n", kRuns,
-                generatorMedian);
-    std::printf("window / generator: %.2f\n", windowMedian / generatorMedian);
-    std::printf("save 50000 x 128 to a file beside it, median of %d: %.1f ms\n", kRuns,
-                Median(saves));
-    std::printf("peak memory above the peak before the first click: %.1f MB\n",
-                peakAfter - peakBefore);
-    return 0;
+    const std::string iterations = "/iterations:" + std::to_string(kRuns) + "/real_time";
+    const int status = RunBenchmarksWithRatios(
+        argc, argv,
+        {{"window / generator (BM_WindowGenerate / BM_GeneratorAlone)",
+          "BM_WindowGenerate/50000/128" + iterations, "BM_GeneratorAlone/50000/128" + iterations}});
+    state.window.reset();
+    return status;
 }
