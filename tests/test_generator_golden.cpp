@@ -1,0 +1,129 @@
+// The passwords that the program's own generator makes from a fixed key, for
+// settings that reach every path of a run, recorded once: the draw order is
+// a contract, so a change that makes the run faster must make exactly these
+// passwords, and leave the stream exactly where it left it.
+#include "PasswordList.h"
+#include "generator.h"
+
+#include <QCryptographicHash>
+#include <QtTest>
+
+namespace {
+
+constexpr unsigned char kKey[platform::TChaChaRandom::kKeyBytes] = {
+    0x53, 0x6f, 0x72, 0x74, 0x65, 0x6e, 0x61, 0x20, 0x67, 0x6f, 0x6c, 0x64, 0x65, 0x6e, 0x20, 0x6b,
+    0x65, 0x79, 0x21, 0x00, 0xff, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80, 0x90, 0xa0, 0xb0};
+
+TPassSettings Fixed(const char *classes, const QString &excluded, std::int32_t length,
+                    std::int32_t output) {
+    TPassSettings s;
+    s.Char1 = std::strchr(classes, 'l') != nullptr;
+    s.Char2 = std::strchr(classes, 'u') != nullptr;
+    s.Char3 = std::strchr(classes, 'd') != nullptr;
+    s.Char4 = std::strchr(classes, 's') != nullptr;
+    s.ExclusionChar = excluded;
+    s.LengthKind = 0;
+    s.PasswordLengthFixed = length;
+    s.Output = output;
+    return s;
+}
+
+TPassSettings Range(const char *classes, const QString &excluded, std::int32_t start,
+                    std::int32_t end, std::int32_t output) {
+    TPassSettings s = Fixed(classes, excluded, 8, output);
+    s.LengthKind = 1;
+    s.PasswordLengthStart = start;
+    s.PasswordLengthEnd = end;
+    return s;
+}
+
+// Draws of every width after a run, to show where it left the stream.
+void HashNextDraws(platform::TChaChaRandom &random, QCryptographicHash &hash) {
+    for (const std::uint32_t bound : {7u, 300u, 100000u, 0u, 256u, 65536u, 0x80000000u, 3u}) {
+        const std::uint32_t value = random.RandomBelow(bound);
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(&value), sizeof value));
+    }
+}
+
+} // namespace
+
+class TestGeneratorGolden : public QObject {
+    Q_OBJECT
+
+private slots:
+    void samePasswordsFromTheSameState_data() {
+        QTest::addColumn<int>("skip");
+        QTest::addColumn<TPassSettings>("settings");
+        QTest::addColumn<QByteArray>("digest");
+        const QString allButSlash = QStringLiteral("!\"#$%&'()=~|`{+*}<>?_-^\\@[;:],.");
+        QTest::newRow("all classes, fixed 128")
+            << 0 << Fixed("luds", {}, 128, 2000) << QByteArray("1e71cbab5024125f97b0a1cf31cf9f87");
+        QTest::newRow("lower and digits, look-alikes excluded, fixed 20")
+            << 3 << Fixed("ld", QStringLiteral("l1O0ア"), 20, 3000)
+            << QByteArray("c4c65efb34184d36dcb9d7abbaf672f8");
+        QTest::newRow("symbols, all but the slash excluded")
+            << 1 << Fixed("s", allButSlash, 16, 100)
+            << QByteArray("775c89e76e51d0d10f41b3bd8f5dcaab");
+        QTest::newRow("a class wholly excluded, another left")
+            << 2 << Fixed("dl", QStringLiteral("0123456789"), 12, 500)
+            << QByteArray("80673ff348c22d35325f509691b10536");
+        QTest::newRow("range 8 to 128, all classes")
+            << 5 << Range("luds", {}, 8, 128, 2000)
+            << QByteArray("26854a5e93b6a74809223c9389b51281");
+        QTest::newRow("range 128 to 8, upper and symbols, some excluded")
+            << 0 << Range("us", QStringLiteral("ABC\\/"), 128, 8, 500)
+            << QByteArray("dd541ae31d009c34cfb25c079fb6bacc");
+        QTest::newRow("range 0 to 300: 16-bit length draws")
+            << 1 << Range("l", {}, 0, 300, 3000) << QByteArray("b4b324522b368e300de2eb1ef558d8b4");
+        QTest::newRow("range -70000 to 10: 32-bit length draws")
+            << 3 << Range("ud", QStringLiteral("Z9"), -70000, 10, 20000)
+            << QByteArray("6db61a8f01f5fd8f56b81e8c5b9a85b2");
+        QTest::newRow("range with equal bounds")
+            << 7 << Range("d", {}, 20, 20, 50) << QByteArray("63e05940e16b950a9e88dfcd80ea9abb");
+        QTest::newRow("range below zero")
+            << 0 << Range("l", {}, -5, -1, 100) << QByteArray("fc5d255492f38770fbe12672293a5cb6");
+        QTest::newRow("fixed length 0")
+            << 0 << Fixed("l", {}, 0, 10) << QByteArray("35667de2bc865b80e50ee9e40a7deb27");
+        QTest::newRow("fixed length below zero")
+            << 2 << Fixed("u", {}, -5, 10) << QByteArray("9e01c3caf18c38606ac0a00703dec469");
+        QTest::newRow("no passwords")
+            << 0 << Fixed("luds", {}, 8, 0) << QByteArray("4d4e7629fa183a2a07131fe49905c254");
+        QTest::newRow("negative count")
+            << 0 << Range("luds", {}, 8, 128, -3) << QByteArray("4d4e7629fa183a2a07131fe49905c254");
+    }
+    void samePasswordsFromTheSameState() {
+        QFETCH(int, skip);
+        QFETCH(TPassSettings, settings);
+        QFETCH(QByteArray, digest);
+
+        platform::TChaChaRandom random(kKey);
+        for (int i = 0; i < skip; ++i)
+            random.RandomBelow(256);
+        TPasswordList list;
+        CreatePasswords(settings, list, random);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (qsizetype i = 0; i < list.Count(); ++i) {
+            hash.addData(list.Utf8At(i));
+            hash.addData("\n");
+        }
+        HashNextDraws(random, hash);
+        const QByteArray actual = hash.result().toHex().left(32);
+        if (digest != actual)
+            qWarning("%s: %s", QTest::currentDataTag(), actual.constData()); // the new digest
+        QCOMPARE(actual, digest);
+
+        // Any other destination gets the same passwords.
+        platform::TChaChaRandom again(kKey);
+        for (int i = 0; i < skip; ++i)
+            again.RandomBelow(256);
+        QStringList plain;
+        TStringListDestination destination(plain);
+        CreatePasswords(settings, destination, again);
+        QCOMPARE(plain.size(), list.Count());
+        for (qsizetype i = 0; i < plain.size(); ++i)
+            QCOMPARE(plain.at(i), list.At(i));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGeneratorGolden)
+#include "test_generator_golden.moc"
