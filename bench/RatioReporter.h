@@ -14,10 +14,10 @@
 #include <vector>
 
 struct TBenchRatio {
-    std::string text;        // what the ratio means, printed before it
-    std::string numerator;   // run names, as the report prints them
+    std::string text;      // what the ratio means, printed before it
+    std::string numerator; // run names, as the report prints them
     std::string denominator;
-    bool inverse = false;    // print denominator / numerator ("speed-up")
+    bool inverse = false; // print denominator / numerator ("speed-up")
 };
 
 class TRatioReporter final : public benchmark::BenchmarkReporter {

@@ -1,28 +1,118 @@
 #include "PasswordList.h"
 
+#include <sodium.h>
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// The most that a run's hint makes room for at once; a larger list grows as
+// it fills.
+constexpr std::size_t kMostExpectedBytes = std::size_t(1) << 30;
+constexpr std::size_t kMostExpectedEntries = std::size_t(1) << 24;
+
+// Large lists lie in huge pages where the system has them: a list of
+// 100 MB then costs fifty page faults instead of twenty-five thousand.
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+} // namespace
+
+void TPasswordList::TFree::operator()(char *text) const {
+    std::free(text);
+}
+
+TPasswordList::TText TPasswordList::AllocateText(std::size_t bytes) {
+    const bool huge = bytes >= 2 * kHugePage;
+    const std::size_t alignment = huge ? kHugePage : alignof(std::max_align_t);
+    const std::size_t size = (bytes + alignment - 1) / alignment * alignment;
+    TText text(static_cast<char *>(std::aligned_alloc(alignment, size)));
+    if (!text)
+        throw std::bad_alloc();
+    if (huge)
+        ::madvise(text.get(), size, MADV_HUGEPAGE); // only advice: fine if refused
+    return text;
+}
+
+TPasswordList::~TPasswordList() {
+    if (text_)
+        sodium_memzero(text_.get(), size_);
+}
+
+void TPasswordList::Reserve(std::size_t bytes) {
+    if (bytes <= capacity_)
+        return;
+    TText grown = AllocateText(bytes);
+    if (size_ > 0) {
+        std::memcpy(grown.get(), text_.get(), size_);
+        sodium_memzero(text_.get(), size_);
+    }
+    text_ = std::move(grown);
+    capacity_ = bytes;
+}
+
+char *TPasswordList::Room(std::size_t size) {
+    const std::size_t end = size_ + size;
+    if (end > capacity_)
+        Reserve(std::max({end, 2 * capacity_, std::size_t(4096)}));
+    if (ends_.size() == ends_.capacity())
+        ends_.reserve(std::max<std::size_t>(2 * ends_.capacity(), 1024));
+    return text_.get() + size_;
+}
+
+void TPasswordList::Close(std::size_t size) {
+    size_ += size;
+    ends_.push_back(size_); // cannot throw: Room made room for it
+}
+
+void TPasswordList::AppendBytes(const char *bytes, std::size_t size) {
+    char *out = Room(size);
+    if (size > 0)
+        std::memcpy(out, bytes, size);
+    Close(size);
+}
+
+void TPasswordList::AppendAscii(std::string_view password) {
+    AppendBytes(password.data(), password.size());
+}
 
 void TPasswordList::Append(QStringView password) {
-    const qsizetype start = text_.size();
     const bool ascii =
         std::all_of(password.begin(), password.end(), [](QChar ch) { return ch.unicode() < 0x80; });
     if (ascii) {
-        const qsizetype end = start + password.size();
-        if (end > text_.capacity())
-            text_.reserve(std::max(end, 2 * text_.capacity()));
-        text_.resize(end);
-        char *out = text_.data() + start;
+        char *out = Room(std::size_t(password.size()));
         for (const QChar ch : password)
             *out++ = char(ch.unicode());
-    } else {
-        text_.append(password.toUtf8());
+        Close(std::size_t(password.size()));
+        return;
     }
-    ends_.append(text_.size());
+    QByteArray utf8 = password.toUtf8();
+    struct TWipe {
+        QByteArray &bytes;
+        ~TWipe() { sodium_memzero(bytes.data(), std::size_t(bytes.size())); }
+    } wipe{utf8};
+    AppendBytes(utf8.constData(), std::size_t(utf8.size()));
+}
+
+void TPasswordList::Expect(qsizetype entries, qsizetype characters) {
+    if (entries <= 0)
+        return;
+    try {
+        ends_.reserve(ends_.size() + std::min(std::size_t(entries), kMostExpectedEntries));
+        if (characters > 0)
+            Reserve(size_ + std::min(std::size_t(characters), kMostExpectedBytes));
+    } catch (const std::bad_alloc &) {
+        // Only a hint: the list grows as it fills instead.
+    }
 }
 
 QByteArrayView TPasswordList::Utf8At(qsizetype index) const {
-    const qsizetype begin = index == 0 ? 0 : ends_.at(index - 1);
-    return QByteArrayView(text_.constData() + begin, ends_.at(index) - begin);
+    const std::size_t begin = index == 0 ? 0 : ends_.at(std::size_t(index - 1));
+    const std::size_t end = ends_.at(std::size_t(index));
+    return QByteArrayView(text_.get() + begin, qsizetype(end - begin));
 }
 
 QString TPasswordList::At(qsizetype index) const {
@@ -30,6 +120,8 @@ QString TPasswordList::At(qsizetype index) const {
 }
 
 void TPasswordList::Clear() {
-    text_.resize(0);
+    if (text_)
+        sodium_memzero(text_.get(), size_);
+    size_ = 0;
     ends_.clear();
 }

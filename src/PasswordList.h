@@ -2,27 +2,56 @@
 
 #include "generator.h"
 
-#include <QByteArray>
-#include <QList>
+#include <QByteArrayView>
 #include <QString>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
 
 // The program's list of generated passwords. Entries lie one after another as
 // UTF-8 in a single buffer, with the end of each entry in a second one, so a
 // list of tens of thousands of passwords costs a few allocations and about a
-// byte per character.
+// byte per character. The passwords' bytes are wiped wherever they stop
+// being needed: in a buffer that growing has left behind, on Clear and when
+// the list is destroyed.
 class TPasswordList final : public TPasswordDestination {
 public:
-    qsizetype Count() const override { return ends_.size(); }
+    TPasswordList() = default;
+    ~TPasswordList() override;
+    TPasswordList(const TPasswordList &) = delete;
+    TPasswordList &operator=(const TPasswordList &) = delete;
+
+    qsizetype Count() const override { return qsizetype(ends_.size()); }
     void Append(QStringView password) override;
+    void AppendAscii(std::string_view password) override;
+    void Expect(qsizetype entries, qsizetype characters) override;
 
     QString At(qsizetype index) const;
     // The entry's bytes; generated passwords are ASCII, one byte a character.
     QByteArrayView Utf8At(qsizetype index) const;
 
-    // Removes every entry; the buffers keep their room for the next list.
+    // Removes every entry, wiping their bytes; the buffers keep their room
+    // for the next list.
     void Clear();
 
 private:
-    QByteArray text_;
-    QList<qsizetype> ends_;
+    // Room at the end for `size` more bytes and one more entry: where the
+    // bytes go; Close then makes them the new last entry.
+    char *Room(std::size_t size);
+    void Close(std::size_t size);
+    void AppendBytes(const char *bytes, std::size_t size);
+    // Room for at least `bytes` bytes of text in all.
+    void Reserve(std::size_t bytes);
+
+    struct TFree {
+        void operator()(char *text) const;
+    };
+    using TText = std::unique_ptr<char, TFree>;
+    static TText AllocateText(std::size_t bytes);
+
+    TText text_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+    std::vector<std::size_t> ends_;
 };

@@ -17,6 +17,10 @@ public:
     // The entries held, announced or not.
     qsizetype Count() const override { return list_.Count(); }
     void Append(QStringView password) override { list_.Append(password); }
+    void AppendAscii(std::string_view password) override { list_.AppendAscii(password); }
+    void Expect(qsizetype entries, qsizetype characters) override {
+        list_.Expect(entries, characters);
+    }
 
     // Announces the entries appended since the last call.
     void Publish();

@@ -1,9 +1,23 @@
 #include "generator.h"
 
+#include <sodium.h>
+
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
 
 namespace {
+
+// Wipes the current password's buffer when a run ends, however it ends.
+template <class String> struct TWipeOnExit {
+    String &text;
+    ~TWipeOnExit() {
+        sodium_memzero(text.data(), text.capacity() * sizeof(typename String::value_type));
+    }
+};
 
 // Every class character is printable ASCII, so the exclusion text matters
 // only through its ASCII code units; a table of them gives the same answer
@@ -48,6 +62,8 @@ bool HasUsableChars(const std::array<bool, 4> &chosen, const TExcludedTable &exc
     return false;
 }
 
+// The generic run, for any source of draws: every draw goes through
+// RandomBelow, in the order that defines the run.
 template <class Source>
 void Run(const TPassSettings &settings, TPasswordDestination &destination, Source &source) {
     const qsizetype wanted = settings.Output;
@@ -62,6 +78,7 @@ void Run(const TPassSettings &settings, TPasswordDestination &destination, Sourc
     const bool range = IsRangeMode(settings);
     std::int32_t length = range ? 0 : settings.PasswordLengthFixed;
     std::u16string password; // the current password, reused for each one
+    const TWipeOnExit wipe{password};
     while (destination.Count() < wanted) {
         if (range)
             length = platform::RandomBetween(source, settings.PasswordLengthStart,
@@ -84,6 +101,156 @@ void Run(const TPassSettings &settings, TPasswordDestination &destination, Sourc
     }
 }
 
+// What the keystream's bytes give, with the rule of UniformBelow<8>. A class
+// draw, RandomBelow(4), takes one byte and yields its top two bits (4
+// divides 256, so no byte is rejected). A position draw in a class of n
+// characters (n at most 256) takes one byte b per try: it stands for
+// position (b * n) >> 8, unless the low byte of b * n falls below 256 mod n,
+// when it is rejected and the position is drawn again.
+//
+// The pass table gives, for a class c and a position byte b, at index
+// b * 4 + c, what the pass makes of them: the character appended (printable
+// ASCII), or a marker: the class is not chosen (the pass used only the class
+// byte), the candidate is excluded (the pass used both bytes), or the
+// position byte is rejected (the pass goes on with further position bytes).
+// In that order a class byte and the position byte after it, read as one
+// little-endian number shifted right by 6, are the index itself. At 1 KiB
+// the table stays in the fastest cache.
+constexpr unsigned char kNotChosen = 0;
+constexpr unsigned char kExcluded = 1;
+constexpr unsigned char kRejected = 2;
+using TPassTable = std::array<unsigned char, 1024>;
+
+constexpr unsigned PassIndex(unsigned c, unsigned positionByte) {
+    return positionByte << 2 | c;
+}
+
+static_assert(std::endian::native == std::endian::little,
+              "the pass table is indexed by bytes of the stream read as little-endian numbers");
+
+TPassTable PassTable(const std::array<bool, 4> &chosen, const TExcludedTable &excluded) {
+    TPassTable table{};
+    for (unsigned c = 0; c < CharClasses.size(); ++c) {
+        const auto n = std::uint32_t(CharClasses[c].size());
+        const std::uint32_t threshold = (256 - n) % n;
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            const std::uint32_t product = byte * n;
+            unsigned char &entry = table[PassIndex(c, byte)];
+            if (!chosen[c]) {
+                entry = kNotChosen;
+            } else if ((product & 0xFF) < threshold) {
+                entry = kRejected;
+            } else {
+                const char16_t ch = CharClasses[c][product >> 8];
+                entry = excluded[ch] ? kExcluded : (unsigned char)(ch);
+            }
+        }
+    }
+    return table;
+}
+
+// About how many characters a run will make, for the destination's hint.
+qsizetype ExpectedCharacters(const TPassSettings &settings, qsizetype passwords) {
+    std::int64_t length = settings.PasswordLengthFixed;
+    if (IsRangeMode(settings))
+        length = (std::int64_t(settings.PasswordLengthStart) + settings.PasswordLengthEnd) / 2;
+    return qsizetype(std::max<std::int64_t>(length, 0) * passwords);
+}
+
+// The same run with the program's own generator: the character draws read
+// the keystream through a local pointer, two bytes and one look-up in the
+// pass table a pass (two passes at once while both append), instead of a
+// call per draw; the bytes read are wiped once per
+// password. Length draws go through RandomBelow, whose wider draws have rules
+// of their own at the end of a block.
+void RunChaCha(const TPassSettings &settings, TPasswordDestination &destination,
+               platform::TChaChaRandom &random) {
+    const qsizetype wanted = settings.Output;
+    if (destination.Count() >= wanted)
+        return;
+
+    const std::array<bool, 4> chosen = ChosenClasses(settings);
+    const TExcludedTable excluded = ExcludedAscii(settings.ExclusionChar);
+    if (MayNeedChars(settings) && !HasUsableChars(chosen, excluded))
+        throw ENoUsableChars();
+    const TPassTable table = PassTable(chosen, excluded);
+
+    const qsizetype passwords = wanted - destination.Count();
+    destination.Expect(passwords, ExpectedCharacters(settings, passwords));
+
+    const bool range = IsRangeMode(settings);
+    std::int32_t length = range ? 0 : settings.PasswordLengthFixed;
+    std::string password; // the current password, reused for each one
+    const TWipeOnExit wipe{password};
+    while (destination.Count() < wanted) {
+        if (range)
+            length = platform::RandomBetween(random, settings.PasswordLengthStart,
+                                             settings.PasswordLengthEnd);
+        password.resize(std::size_t(std::max(length, 0)));
+        if (length > 0) {
+            const unsigned char *p = random.Next();
+            const unsigned char *const end = random.End();
+            auto *out = reinterpret_cast<unsigned char *>(password.data());
+            unsigned char *const full = out + length;
+            unsigned char *const fullButOne = full - 1;
+            // Below these, two bytes or four bytes are left in the block.
+            const unsigned char *const last = end - 1;
+            const unsigned char *const lastButTwo = end - 3;
+            // One byte at a time, with a new block where the stream runs out.
+            auto nextByte = [&]() -> unsigned {
+                if (p == end)
+                    p = random.NextBlock();
+                return *p++;
+            };
+            while (out != full) {
+                // Two passes at once while both are common ones: each takes
+                // a class byte and a position byte and appends a character.
+                while (out < fullButOne && p < lastButTwo) {
+                    std::uint32_t word;
+                    std::memcpy(&word, p, sizeof word);
+                    const unsigned char first = table[(word >> 6) & 0x3FF];
+                    const unsigned char second = table[word >> 22];
+                    if (std::min(first, second) <= kRejected)
+                        break;
+                    out[0] = first;
+                    out[1] = second;
+                    out += 2;
+                    p += 4;
+                }
+                if (out == full)
+                    break;
+                if (p < last) [[likely]] {
+                    std::uint16_t pair;
+                    std::memcpy(&pair, p, sizeof pair);
+                    const unsigned char v = table[pair >> 6];
+                    if (v > kRejected) {
+                        *out++ = v;
+                        p += 2;
+                        continue;
+                    }
+                    if (v != kRejected) {
+                        p += v == kNotChosen ? 1 : 2;
+                        continue;
+                    }
+                }
+                // A rejected position byte, or a pass across the end of the
+                // block: the same pass one byte at a time.
+                const unsigned c = nextByte() >> 6;
+                if (!chosen[c])
+                    continue;
+                unsigned char v;
+                do
+                    v = table[PassIndex(c, nextByte())];
+                while (v == kRejected);
+                if (v != kExcluded)
+                    *out++ = v;
+            }
+            random.Served(p);
+        }
+        destination.AppendAscii(password);
+    }
+}
+
 } // namespace
 
 ENoUsableChars::ENoUsableChars()
@@ -95,10 +262,8 @@ bool HasUsableChars(const TPassSettings &settings) {
 
 void CreatePasswords(const TPassSettings &settings, TPasswordDestination &destination,
                      platform::TRandomSource &source) {
-    // The program's own generator is a final class: calling it directly lets
-    // the compiler inline the draws of the inner loop.
     if (auto *chacha = dynamic_cast<platform::TChaChaRandom *>(&source))
-        Run(settings, destination, *chacha);
+        RunChaCha(settings, destination, *chacha);
     else
         Run(settings, destination, source);
 }

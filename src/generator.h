@@ -26,6 +26,18 @@ public:
     virtual ~TPasswordDestination() = default;
     virtual qsizetype Count() const = 0;
     virtual void Append(QStringView password) = 0;
+    // The same for a password that is all ASCII, one byte a character, as
+    // every generated password is; by default through Append.
+    virtual void AppendAscii(std::string_view password) {
+        Append(QString::fromLatin1(password.data(), qsizetype(password.size())));
+    }
+    // A hint before a run: about this many entries of about this many
+    // characters in all will follow, so room can be made once. It may be
+    // ignored, and it never fails.
+    virtual void Expect(qsizetype entries, qsizetype characters) {
+        (void)entries;
+        (void)characters;
+    }
 };
 
 // A destination over a plain string list.

@@ -37,12 +37,23 @@ TPassSettings Range(const char *classes, const QString &excluded, std::int32_t s
     return s;
 }
 
+// The program's generator seen only as a random source, so that a run draws
+// through RandomBelow alone, one call a draw.
+class TPlainSource final : public platform::TRandomSource {
+public:
+    explicit TPlainSource(platform::TChaChaRandom &random) : random_(random) {}
+    std::uint32_t RandomBelow(std::uint32_t n) override { return random_.RandomBelow(n); }
+
+private:
+    platform::TChaChaRandom &random_;
+};
+
 // Draws of every width after a run, to show where it left the stream.
-void HashNextDraws(platform::TChaChaRandom &random, QCryptographicHash &hash) {
-    for (const std::uint32_t bound : {7u, 300u, 100000u, 0u, 256u, 65536u, 0x80000000u, 3u}) {
-        const std::uint32_t value = random.RandomBelow(bound);
-        hash.addData(QByteArrayView(reinterpret_cast<const char *>(&value), sizeof value));
-    }
+QList<std::uint32_t> NextDraws(platform::TChaChaRandom &random) {
+    QList<std::uint32_t> draws;
+    for (const std::uint32_t bound : {7u, 300u, 100000u, 0u, 256u, 65536u, 0x80000000u, 3u})
+        draws.append(random.RandomBelow(bound));
+    return draws;
 }
 
 } // namespace
@@ -106,22 +117,28 @@ private slots:
             hash.addData(list.Utf8At(i));
             hash.addData("\n");
         }
-        HashNextDraws(random, hash);
+        const QList<std::uint32_t> next = NextDraws(random);
+        for (const std::uint32_t value : next)
+            hash.addData(QByteArrayView(reinterpret_cast<const char *>(&value), sizeof value));
         const QByteArray actual = hash.result().toHex().left(32);
         if (digest != actual)
             qWarning("%s: %s", QTest::currentDataTag(), actual.constData()); // the new digest
         QCOMPARE(actual, digest);
 
-        // Any other destination gets the same passwords.
+        // Any other destination, and a run that makes every draw through
+        // RandomBelow, get the same passwords and leave the stream at the
+        // same place.
         platform::TChaChaRandom again(kKey);
         for (int i = 0; i < skip; ++i)
             again.RandomBelow(256);
+        TPlainSource plainSource(again);
         QStringList plain;
         TStringListDestination destination(plain);
-        CreatePasswords(settings, destination, again);
+        CreatePasswords(settings, destination, plainSource);
         QCOMPARE(plain.size(), list.Count());
         for (qsizetype i = 0; i < plain.size(); ++i)
             QCOMPARE(plain.at(i), list.At(i));
+        QCOMPARE(NextDraws(again), next);
     }
 };
 

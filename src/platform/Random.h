@@ -81,6 +81,25 @@ public:
         return value;
     }
 
+    // Bulk access for tight loops that draw single bytes: the caller reads
+    // the unserved bytes [Next(), End()) through a pointer of its own, then
+    // hands back how far it read with Served(), which wipes what it read.
+    // NextBlock() does the same for a caller that has read up to End(), and
+    // gives the start of a new block. Draws through Take() or RandomBelow()
+    // must not interleave with a caller's own pointer.
+    const unsigned char *Next() const { return buffer_ + pos_; }
+    const unsigned char *End() const { return buffer_ + kBufferBytes; }
+    void Served(const unsigned char *to) {
+        const std::size_t end = std::size_t(to - buffer_);
+        std::memset(buffer_ + pos_, 0, end - pos_);
+        pos_ = end;
+    }
+    const unsigned char *NextBlock() {
+        Served(End());
+        Refill();
+        return buffer_;
+    }
+
     // Small bounds, the common case, take a single byte per raw draw.
     std::uint32_t RandomBelow(std::uint32_t n) override {
         if (n <= 0x100)
