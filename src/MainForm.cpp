@@ -3,6 +3,7 @@
 #include "AppIcon.h"
 
 #include "generator.h"
+#include "platform/Clipboard.h"
 #include "platform/Controls.h"
 #include "platform/ExceptionDisplay.h"
 #include "platform/IniFile.h"
@@ -11,6 +12,7 @@
 #include "platform/Random.h"
 #include "platform/SaveFile.h"
 #include "platform/SpinEdit.h"
+#include "platform/Wipe.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -108,6 +110,7 @@ void TMain::CreateControls() {
         new TLabeledEdit(QStringLiteral("選択されたパスワード:"), QSize(103, 13), GroupBox2);
     SelectPass->setGeometry(10, 281, 215, 21);
     SelectPass->setReadOnly(true);
+    SelectPass->SetSecret(true);
     Copy = new TSpeedButton(QStringLiteral("クリップボードにコピー"), GroupBox2);
     Copy->setGeometry(10, 308, 215, 25);
     Copy->setEnabled(false);
@@ -141,11 +144,13 @@ void TMain::CreateControls() {
     Length2Start->setGeometry(16, 94, 81, 22);
     Label3 = new QLabel(QStringLiteral("～"), GroupBox3);
     Label3->setGeometry(114, 96, 12, 13);
+    platform::FitLabelToText(Label3);
     Length2End = MakeSpin(8, 128, 3, QStringLiteral("範囲を指定（最大）"), GroupBox3);
     Length2End->setGeometry(143, 94, 82, 22);
 
     Label1 = new QLabel(QStringLiteral("出力件数(&O):"), this);
     Label1->setGeometry(259, 349, 68, 13);
+    platform::FitLabelToText(Label1);
     OutputCount = MakeSpin(1, 50000, 5, platform::CaptionText(Label1->text()).chopped(1), this);
     OutputCount->setGeometry(259, 368, 235, 22);
     Label1->setBuddy(OutputCount);
@@ -170,7 +175,21 @@ void TMain::CreateControls() {
                 Handle([this, radio] { LengthKindChange(radio); });
         });
 
+    // One default frame at a time: the focused push button's while it has
+    // the focus, otherwise the generate button's.
+    connect(qApp, &QApplication::focusChanged, this, [this] { UpdateDefaultButton(); });
+    UpdateDefaultButton();
+
     PassList->setFocus();
+}
+
+void TMain::UpdateDefaultButton() {
+    QWidget *const focused = QApplication::focusWidget();
+    QPushButton *const focusedButton =
+        focused == Version || focused == CloseB ? static_cast<QPushButton *>(focused) : nullptr;
+    Version->setDefault(focusedButton == Version);
+    CloseB->setDefault(focusedButton == CloseB);
+    PassCreate->setDefault(focusedButton == nullptr);
 }
 
 void TMain::FormCreate(QObject *) {
@@ -266,11 +285,9 @@ void TMain::PassListClick(QObject *) {
 }
 
 void TMain::CopyClick(QObject *) {
-    auto *data = new QMimeData;
-    data->setText(SelectPass->text());
-    // Asks clipboard managers not to keep the password in their history.
-    data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
-    QGuiApplication::clipboard()->setMimeData(data);
+    // Marked so that clipboard managers keep the password out of their
+    // history.
+    platform::CopySecretText(SelectPass->text());
 }
 
 void TMain::Pattern1Click(QObject *) {
@@ -304,7 +321,10 @@ void TMain::ListSaveClick(QObject *) {
         if (!dialog.Execute())
             return;
         const QString path = dialog.FileName;
-        if (!platform::SaveFileAtomically(path, ListFileBytes(passwords_->List())))
+        // The whole list's copy is wiped as soon as it is written.
+        QByteArray bytes = ListFileBytes(passwords_->List());
+        const platform::TWipeOnExit wipe(bytes);
+        if (!platform::SaveFileAtomically(path, bytes))
             throw std::runtime_error("the list could not be written");
         messageBoxes_.Show(this,
                            QStringLiteral("出力結果を") + path + QStringLiteral("に保存しました。"),

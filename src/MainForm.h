@@ -100,6 +100,7 @@ protected:
 
 private:
     void CreateControls();
+    void UpdateDefaultButton();
     // Runs a handler under the exception display; whether it ran to its end.
     template <class Handler> bool Handle(Handler &&handler);
     // Runs `handler` with `sender`, under the exception display, on `signal`.

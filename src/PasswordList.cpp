@@ -1,12 +1,14 @@
 #include "PasswordList.h"
 
-#include <sodium.h>
+#include "platform/Wipe.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -37,20 +39,31 @@ TPasswordList::TText TPasswordList::AllocateText(std::size_t bytes) {
     return text;
 }
 
+TPasswordList::TReleaseHook TPasswordList::releaseHook_ = nullptr;
+
+void TPasswordList::SetReleaseHookForTesting(TReleaseHook hook) {
+    releaseHook_ = hook;
+}
+
+void TPasswordList::Release(TText text, std::size_t used) {
+    if (!text)
+        return;
+    platform::Wipe(text.get(), used);
+    if (releaseHook_)
+        releaseHook_(text.get(), used);
+}
+
 TPasswordList::~TPasswordList() {
-    if (text_)
-        sodium_memzero(text_.get(), size_);
+    Release(std::move(text_), size_);
 }
 
 void TPasswordList::Reserve(std::size_t bytes) {
     if (bytes <= capacity_)
         return;
     TText grown = AllocateText(bytes);
-    if (size_ > 0) {
+    if (size_ > 0)
         std::memcpy(grown.get(), text_.get(), size_);
-        sodium_memzero(text_.get(), size_);
-    }
-    text_ = std::move(grown);
+    Release(std::exchange(text_, std::move(grown)), size_);
     capacity_ = bytes;
 }
 
@@ -90,10 +103,7 @@ void TPasswordList::Append(QStringView password) {
         return;
     }
     QByteArray utf8 = password.toUtf8();
-    struct TWipe {
-        QByteArray &bytes;
-        ~TWipe() { sodium_memzero(bytes.data(), std::size_t(bytes.size())); }
-    } wipe{utf8};
+    const platform::TWipeOnExit wipe(utf8);
     AppendBytes(utf8.constData(), std::size_t(utf8.size()));
 }
 
@@ -121,7 +131,7 @@ QString TPasswordList::At(qsizetype index) const {
 
 void TPasswordList::Clear() {
     if (text_)
-        sodium_memzero(text_.get(), size_);
+        platform::Wipe(text_.get(), size_);
     size_ = 0;
     ends_.clear();
 }

@@ -35,6 +35,11 @@ public:
     // for the next list.
     void Clear();
 
+    // Called with every buffer the list lets go of (outgrown or destroyed),
+    // after wiping and before freeing it, so that tests can look at it.
+    using TReleaseHook = void (*)(const char *bytes, std::size_t used);
+    static void SetReleaseHookForTesting(TReleaseHook hook);
+
 private:
     // Room at the end for `size` more bytes and one more entry: where the
     // bytes go; Close then makes them the new last entry.
@@ -49,6 +54,9 @@ private:
     };
     using TText = std::unique_ptr<char, TFree>;
     static TText AllocateText(std::size_t bytes);
+    // Wipes the used part of a buffer and frees it.
+    static void Release(TText text, std::size_t used);
+    static TReleaseHook releaseHook_;
 
     TText text_;
     std::size_t size_ = 0;

@@ -1,23 +1,14 @@
 #include "generator.h"
 
-#include <sodium.h>
+#include "platform/Wipe.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 
 namespace {
-
-// Wipes the current password's buffer when a run ends, however it ends.
-template <class String> struct TWipeOnExit {
-    String &text;
-    ~TWipeOnExit() {
-        sodium_memzero(text.data(), text.capacity() * sizeof(typename String::value_type));
-    }
-};
 
 // Every class character is printable ASCII, so the exclusion text matters
 // only through its ASCII code units; a table of them gives the same answer
@@ -77,8 +68,8 @@ void Run(const TPassSettings &settings, TPasswordDestination &destination, Sourc
 
     const bool range = IsRangeMode(settings);
     std::int32_t length = range ? 0 : settings.PasswordLengthFixed;
-    std::u16string password; // the current password, reused for each one
-    const TWipeOnExit wipe{password};
+    std::u16string password;                    // the current password, reused for each one
+    const platform::TWipeOnExit wipe(password); // however the run ends
     while (destination.Count() < wanted) {
         if (range)
             length = platform::RandomBetween(source, settings.PasswordLengthStart,
@@ -180,8 +171,8 @@ void RunChaCha(const TPassSettings &settings, TPasswordDestination &destination,
 
     const bool range = IsRangeMode(settings);
     std::int32_t length = range ? 0 : settings.PasswordLengthFixed;
-    std::string password; // the current password, reused for each one
-    const TWipeOnExit wipe{password};
+    std::string password;                       // the current password, reused for each one
+    const platform::TWipeOnExit wipe(password); // however the run ends
     while (destination.Count() < wanted) {
         if (range)
             length = platform::RandomBetween(random, settings.PasswordLengthStart,

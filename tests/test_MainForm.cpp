@@ -10,7 +10,9 @@
 #include <QtTest>
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 
@@ -372,6 +374,114 @@ private slots:
         QCOMPARE(data->text(), Entries(m)[0]);
         QCOMPARE(data->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m.PassList));
+    }
+
+    // Every way to put a password on the clipboard marks it as a secret for
+    // clipboard managers; the list has no copy of its own.
+    void everyCopyIsMarkedSecret_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("copies");
+        QTest::newRow("the copy button") << QStringLiteral("button") << true;
+        QTest::newRow("Ctrl+C in the selected password") << QStringLiteral("ctrl+c") << true;
+        QTest::newRow("Copy in its menu") << QStringLiteral("menu") << true;
+        QTest::newRow("Ctrl+C in the list") << QStringLiteral("list") << false;
+    }
+    void everyCopyIsMarkedSecret() {
+        QFETCH(QString, way);
+        QFETCH(bool, copies);
+        TMain &m = Open();
+        Tick(m, {0, 1});
+        m.OutputCount->SetValue(3);
+        Generate(m);
+        ClickRow(m, 1);
+        const QString password = Entries(m)[1];
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        if (way == QLatin1String("button")) {
+            QTest::mouseClick(m.Copy, Qt::LeftButton);
+        } else if (way == QLatin1String("list")) {
+            QTest::keyClick(m.PassList, Qt::Key_C, Qt::ControlModifier);
+        } else {
+            m.SelectPass->setFocus();
+            m.SelectPass->selectAll();
+            if (way == QLatin1String("ctrl+c")) {
+                QTest::keyClick(m.SelectPass, Qt::Key_C, Qt::ControlModifier);
+            } else {
+                QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                        m.SelectPass->mapToGlobal(QPoint(5, 5)));
+                QApplication::sendEvent(m.SelectPass, &event);
+                QMenu *menu = nullptr;
+                QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+                QAction *copy = platform::StandardEditAction(menu, "&Copy");
+                QVERIFY(copy && copy->isEnabled());
+                copy->trigger();
+                menu->close();
+            }
+        }
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        QCOMPARE(data->text(), copies ? password : QStringLiteral("before"));
+        if (copies)
+            QCOMPARE(data->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
+    }
+
+    // Only one button shows the default frame: the focused push button while
+    // it has the focus, otherwise the generate button.
+    void oneDefaultFrame() {
+        TMain &m = Open();
+        const auto defaults = [&m] {
+            QList<QPushButton *> shown;
+            for (QPushButton *b : {m.Version, m.PassCreate, m.CloseB})
+                if (b->isDefault())
+                    shown << b;
+            return shown;
+        };
+        QCOMPARE(defaults(), QList<QPushButton *>{m.PassCreate});
+        m.OutputCount->setFocus();
+        QTest::keyClick(m.OutputCount, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m.Version));
+        QCOMPARE(defaults(), QList<QPushButton *>{m.Version});
+        QTest::keyClick(m.Version, Qt::Key_Tab);
+        QCOMPARE(defaults(), QList<QPushButton *>{m.PassCreate});
+        QTest::keyClick(m.PassCreate, Qt::Key_Tab);
+        QCOMPARE(defaults(), QList<QPushButton *>{m.CloseB});
+        QTest::mouseClick(m.ExclusionChar, Qt::LeftButton);
+        QCOMPARE(defaults(), QList<QPushButton *>{m.PassCreate});
+        // Enter still presses the generate button from a field.
+        Tick(m, {2});
+        QTest::keyClick(m.ExclusionChar, Qt::Key_Return);
+        QVERIFY(m.ListSave->isEnabled());
+    }
+
+    // A click anywhere in a radio button's area selects it, also right of
+    // its caption.
+    void radioButtonsTakeClicksOnTheirWholeArea() {
+        TMain &m = Open();
+        QVERIFY(m.PassLength1->isChecked());
+        QTest::mouseClick(m.PassLength2, Qt::LeftButton, {}, QPoint(m.PassLength2->width() - 3, 8));
+        QVERIFY(m.PassLength2->isChecked());
+        QVERIFY(m.Length2Start->isEnabled());
+        QTest::mouseClick(m.PassLength1, Qt::LeftButton, {}, QPoint(m.PassLength1->width() - 3, 8));
+        QVERIFY(m.PassLength1->isChecked());
+    }
+
+    // Every label shows its whole text, the accelerator's underline and
+    // the lower ends of parentheses included; the layout's positions stay.
+    // Run at 96 dpi and, by a second test entry, at 192 dpi.
+    void labelsShowTheirWholeText() {
+        TMain &m = Open();
+        const QList<QLabel *> labels = m.findChildren<QLabel *>();
+        QVERIFY(labels.size() >= 4);
+        for (QLabel *label : labels) {
+            const QSize needed = label->sizeHint();
+            QVERIFY2(label->width() >= needed.width() && label->height() >= needed.height(),
+                     qPrintable(QStringLiteral("%1: %2x%3, needs %4x%5")
+                                    .arg(label->text())
+                                    .arg(label->width())
+                                    .arg(label->height())
+                                    .arg(needed.width())
+                                    .arg(needed.height())));
+        }
+        QCOMPARE(m.Label1->pos(), QPoint(259, 349));
+        QVERIFY(m.Label1->geometry().bottom() < m.OutputCount->y());
     }
 
     void similarCharactersAppendEachTime() {

@@ -2,6 +2,8 @@
 
 #include "platform/ExceptionDisplay.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QWidget>
 
 namespace platform {
@@ -20,8 +22,20 @@ QString ApplicationTitle() {
     return title;
 }
 
+bool InstallToolkitTranslations(const QLocale &locale) {
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
+
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {
     ApplicationTitle(); // derived here, once
+    InstallToolkitTranslations(QLocale::system());
 }
 
 TApplication::~TApplication() = default;

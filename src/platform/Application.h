@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QLocale>
 #include <QString>
 
 namespace platform {
@@ -14,7 +15,14 @@ QString ApplicationTitleFor(const QString &executablePath);
 // object is created.
 QString ApplicationTitle();
 
-// The application object. Besides deriving the title, it catches any
+// Makes the toolkit's own texts (the file dialog, its questions, the edits'
+// menus) speak the given locale's language where the toolkit has a
+// translation for it; the program's own captions stay as they are. Gives
+// whether one was found.
+bool InstallToolkitTranslations(const QLocale &locale);
+
+// The application object. Besides deriving the title and installing the
+// toolkit's translation for the system's locale, it catches any
 // exception that escapes an event handler and hands it to the exception
 // display, so that no exception crosses the event loop.
 class TApplication : public QApplication {

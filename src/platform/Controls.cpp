@@ -1,8 +1,16 @@
 #include "platform/Controls.h"
 
+#include "platform/Clipboard.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QMoveEvent>
-#include <QValidator>
 
 #include <algorithm>
 
@@ -50,6 +58,10 @@ TRadioButton::TRadioButton(const QString &text, int tag, QWidget *parent)
     connect(this, &QRadioButton::toggled, this, [this] { UpdateTabStops(); });
 }
 
+bool TRadioButton::hitButton(const QPoint &pos) const {
+    return rect().contains(pos);
+}
+
 void TRadioButton::UpdateTabStops() {
     QList<TRadioButton *> group;
     for (QObject *sibling : parentWidget()->children())
@@ -83,31 +95,38 @@ void TCheckListBox::SetChecked(int index, bool checked) {
     item(index)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
-namespace {
-
-// Keeps an edit to one line: line breaks that pasted text brings are dropped.
-class TOneLineValidator final : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &pos) const override {
-        for (qsizetype i = input.size() - 1; i >= 0; --i) {
-            if (input[i] == u'\n' || input[i] == u'\r') {
-                input.remove(i, 1);
-                if (i < pos)
-                    --pos;
-            }
+TOneLineValidator::State TOneLineValidator::validate(QString &input, int &pos) const {
+    for (qsizetype i = input.size() - 1; i >= 0; --i) {
+        if (input[i] == u'\n' || input[i] == u'\r') {
+            input.remove(i, 1);
+            if (i < pos)
+                --pos;
         }
-        return Acceptable;
     }
-};
+    return Acceptable;
+}
 
-} // namespace
+QAction *StandardEditAction(const QMenu *menu, const char *caption) {
+    const QString text = QCoreApplication::translate("QLineEdit", caption);
+    for (QAction *action : menu->actions())
+        if (action->text() == text || action->text().startsWith(text + u'\t'))
+            return action;
+    return nullptr;
+}
+
+void FitLabelToText(QLabel *label) {
+    const QSize needed = label->sizeHint();
+    label->resize(std::max(label->width(), needed.width()),
+                  std::max(label->height(), needed.height()));
+}
 
 TLabeledEdit::TLabeledEdit(const QString &caption, QSize labelSize, QWidget *parent)
     : QLineEdit(parent), label_(new QLabel(caption, parent)) {
     setValidator(new TOneLineValidator(this));
-    // The label grows to its text where the font needs more room.
-    label_->resize(std::max(labelSize.width(), label_->sizeHint().width()), labelSize.height());
+    // The label grows to its text where the font needs more room; its
+    // bottom stays 3 pixels above the edit.
+    label_->resize(labelSize);
+    FitLabelToText(label_);
     label_->setBuddy(this);
     setAccessibleName(caption);
     PlaceLabel();
@@ -120,6 +139,51 @@ void TLabeledEdit::moveEvent(QMoveEvent *event) {
 
 void TLabeledEdit::PlaceLabel() {
     label_->move(x(), y() - label_->height() - 3);
+}
+
+void TLabeledEdit::keyPressEvent(QKeyEvent *event) {
+    if (secret_ && event->matches(QKeySequence::Copy)) {
+        if (hasSelectedText())
+            CopySecretText(selectedText());
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+    MarkSelection();
+}
+
+void TLabeledEdit::contextMenuEvent(QContextMenuEvent *event) {
+    if (!secret_) {
+        QLineEdit::contextMenuEvent(event);
+        return;
+    }
+    QMenu *menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (QAction *copy = StandardEditAction(menu, "&Copy")) {
+        // The menu's own Copy would put the text on the clipboard unmarked;
+        // this one marks it.
+        copy->disconnect();
+        connect(copy, &QAction::triggered, this, [this] {
+            if (hasSelectedText())
+                CopySecretText(selectedText());
+        });
+    }
+    menu->popup(event->globalPos());
+}
+
+void TLabeledEdit::mouseReleaseEvent(QMouseEvent *event) {
+    QLineEdit::mouseReleaseEvent(event);
+    MarkSelection();
+}
+
+void TLabeledEdit::mouseDoubleClickEvent(QMouseEvent *event) {
+    QLineEdit::mouseDoubleClickEvent(event);
+    MarkSelection();
+}
+
+void TLabeledEdit::MarkSelection() {
+    if (secret_ && hasSelectedText() && QGuiApplication::clipboard()->supportsSelection())
+        CopySecretText(selectedText(), QClipboard::Selection);
 }
 
 TSpeedButton::TSpeedButton(const QString &text, QWidget *parent) : QPushButton(text, parent) {

@@ -65,17 +65,40 @@ void TListBox::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void TListBox::keyPressEvent(QKeyEvent *event) {
+    // A list box has no copy of its own; the key goes on to the window.
+    if (event->matches(QKeySequence::Copy)) {
+        event->ignore();
+        return;
+    }
     const QPersistentModelIndex before = currentIndex();
     const int selectedBefore = SelectedRow();
     switch (event->key()) {
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (!currentIndex().isValid() && model() && model()->rowCount(rootIndex()) > 0) {
+            // With no current entry the view would go to the first entry
+            // for every key. Home and End go to their ends, the page keys
+            // move from the first entry in view.
+            const int last = model()->rowCount(rootIndex()) - 1;
+            if (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) {
+                setCurrentIndex(
+                    model()->index(event->key() == Qt::Key_Home ? 0 : last, 0, rootIndex()));
+                scrollTo(currentIndex());
+                emit Click();
+                return;
+            }
+            QModelIndex top = indexAt(QPoint(1, 1));
+            if (!top.isValid())
+                top = model()->index(0, 0, rootIndex());
+            selectionModel()->setCurrentIndex(top, QItemSelectionModel::NoUpdate);
+        }
+        [[fallthrough]];
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_Left:
     case Qt::Key_Right:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
         QListView::keyPressEvent(event);
         // A key that lands on the entry that was already current (Home on
         // the first one) still selects it.

@@ -1,10 +1,15 @@
 #include "platform/SpinEdit.h"
 
+#include "platform/Controls.h"
 #include "platform/IntegerRule.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMenu>
 #include <QToolButton>
 
 #include <algorithm>
@@ -15,8 +20,9 @@ namespace {
 
 constexpr int kButtonWidth = 16;
 
-QToolButton *MakeArrow(Qt::ArrowType arrow, QWidget *parent) {
+QToolButton *MakeArrow(Qt::ArrowType arrow, const QString &name, QWidget *parent) {
     auto *button = new QToolButton(parent);
+    button->setAccessibleName(name);
     button->setArrowType(arrow);
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoRepeat(true);
@@ -27,9 +33,11 @@ QToolButton *MakeArrow(Qt::ArrowType arrow, QWidget *parent) {
 } // namespace
 
 TSpinEdit::TSpinEdit(std::int32_t minimum, std::int32_t maximum, int maxLength, QWidget *parent)
-    : QLineEdit(parent), minimum_(minimum), maximum_(maximum), up_(MakeArrow(Qt::UpArrow, this)),
-      down_(MakeArrow(Qt::DownArrow, this)) {
+    : QLineEdit(parent), minimum_(minimum), maximum_(maximum),
+      up_(MakeArrow(Qt::UpArrow, QStringLiteral("増やす"), this)),
+      down_(MakeArrow(Qt::DownArrow, QStringLiteral("減らす"), this)) {
     setMaxLength(maxLength);
+    setValidator(new TOneLineValidator(this));
     setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     setTextMargins(0, 0, kButtonWidth, 0);
     connect(up_, &QToolButton::clicked, this, [this] { Step(+1); });
@@ -74,6 +82,11 @@ void TSpinEdit::keyPressEvent(QKeyEvent *event) {
     default:
         break;
     }
+    if (event->matches(QKeySequence::Paste)) {
+        Paste();
+        event->accept();
+        return;
+    }
     // Printable characters typed without Ctrl or Alt are input; everything
     // else (editing keys, clipboard shortcuts) goes to the line edit.
     const QString typed = event->text();
@@ -85,6 +98,24 @@ void TSpinEdit::keyPressEvent(QKeyEvent *event) {
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void TSpinEdit::Paste() {
+    // Line breaks go before the text is cut to the length limit, so that
+    // "12\n34" pastes as much of 1234 as fits.
+    QString text = QGuiApplication::clipboard()->text();
+    text.remove(u'\r').remove(u'\n');
+    insert(text);
+}
+
+void TSpinEdit::contextMenuEvent(QContextMenuEvent *event) {
+    QMenu *menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (QAction *paste = StandardEditAction(menu, "&Paste")) {
+        paste->disconnect();
+        connect(paste, &QAction::triggered, this, [this] { Paste(); });
+    }
+    menu->popup(event->globalPos());
 }
 
 void TSpinEdit::inputMethodEvent(QInputMethodEvent *event) {

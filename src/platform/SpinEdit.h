@@ -15,8 +15,8 @@ namespace platform {
 // - Leaving the field replaces an integer outside the range by the clamped
 //   value; any other text stays as it is.
 // - Typing is limited to digits, "+", "-" and the decimal separator (other
-//   characters are refused with a beep); pasting inserts any text; the text
-//   never exceeds the length limit.
+//   characters are refused with a beep); pasting inserts any text but line
+//   breaks, which are dropped; the text never exceeds the length limit.
 // - Up and Down, and the arrow buttons, set the value read plus or minus 1.
 // - Entering the field with the keyboard selects its text.
 // - Enter is left to the window, which presses its default button.
@@ -38,10 +38,13 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void Step(int delta);
+    // Inserts the clipboard's text without its line breaks.
+    void Paste();
     bool IsAllowedTyped(const QString &text) const;
 
     std::int32_t minimum_;

@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <QClipboard>
 #include <QStringListModel>
 
 using platform::TListBox;
@@ -73,6 +74,38 @@ private slots:
         QTest::keyClick(list_.get(), Qt::Key_Home);
         QCOMPARE(Selected(), QStringLiteral("alpha"));
         QCOMPARE(clicks_, 1);
+    }
+
+    // Right after the list is filled there is no current entry: each key
+    // still goes where it goes from an entry.
+    void keysWithoutACurrentEntry_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("row"); // -1: a page down from the top
+        QTest::newRow("end") << int(Qt::Key_End) << 15;
+        QTest::newRow("home") << int(Qt::Key_Home) << 0;
+        QTest::newRow("page down") << int(Qt::Key_PageDown) << -1;
+        QTest::newRow("page up") << int(Qt::Key_PageUp) << 0;
+    }
+    void keysWithoutACurrentEntry() {
+        QFETCH(int, key);
+        QFETCH(int, row);
+        model_.setStringList(model_.stringList()); // a new list: nothing current
+        QVERIFY(!list_->currentIndex().isValid());
+        QTest::keyClick(list_.get(), Qt::Key(key));
+        QCOMPARE(clicks_, 1);
+        if (row >= 0)
+            QCOMPARE(list_->SelectedRow(), row);
+        else
+            QVERIFY(list_->SelectedRow() >= 5); // a page of 7 rows on
+        QCOMPARE(list_->SelectedRow(), list_->currentIndex().row());
+    }
+
+    // The list has no copy of its own: Ctrl+C leaves the clipboard alone.
+    void noCopyOfItsOwn() {
+        list_->setCurrentIndex(model_.index(2));
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QTest::keyClick(list_.get(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     }
 
     void programChangesAreSilent() {

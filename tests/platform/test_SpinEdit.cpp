@@ -112,6 +112,24 @@ private slots:
         QCOMPARE(spin_->Value(), 8);
     }
 
+    // Pasted line breaks are dropped before the text is cut to the limit.
+    void pastedLineBreaksAreDropped_data() {
+        QTest::addColumn<int>("maxLength");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("room for all") << 5 << QStringLiteral("1234");
+        QTest::newRow("cut to the limit") << 3 << QStringLiteral("123");
+    }
+    void pastedLineBreaksAreDropped() {
+        QFETCH(int, maxLength);
+        QFETCH(QString, expected);
+        spin_->setMaxLength(maxLength);
+        spin_->clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("12\r\n3\n4"));
+        QTest::keyClick(spin_, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(spin_->text(), expected);
+        QCOMPARE(spin_->Value(), expected.toInt());
+    }
+
     void arrowsStepTheValueRead_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("key");

@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""Reads the running program through the AT-SPI accessibility bus, as a screen
+reader does: for every control in tab order its role, its name and its state
+(enabled, focused, checked), and how they change after real key presses
+(xdotool). Prints one line per step and a closing count; exits 1 with a
+FAILED line that names the step."""
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+passed = 0
+
+
+def fail(step, detail):
+    print(f"FAILED: {step}: {detail}", flush=True)
+    sys.exit(1)
+
+
+def ok(step):
+    global passed
+    passed += 1
+    print(f"ok: {step}", flush=True)
+
+
+def walk(acc):
+    yield acc
+    for i in range(acc.childCount):
+        child = acc.getChildAtIndex(i)
+        if child is not None:
+            yield from walk(child)
+
+
+def has(acc, state):
+    return acc.getState().contains(state)
+
+
+def describe(acc):
+    if acc is None:
+        return "nothing"
+    states = [pyatspi.stateToString(s) for s in acc.getState().getStates()
+              if s in (pyatspi.STATE_FOCUSED, pyatspi.STATE_CHECKED, pyatspi.STATE_ENABLED)]
+    return f"{acc.getRoleName()} {acc.name!r} {states}"
+
+
+def poll(step, probe, seconds=5):
+    """Calls probe until it gives a true value; fails the step on time-out with
+    what probe last saw (probe gives (value, what it saw))."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value, seen = probe()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            fail(step, seen)
+        time.sleep(0.1)
+
+
+def application():
+    def probe():
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == "sortena":
+                return app, ""
+        return None, "no application named sortena on the accessibility bus"
+    return poll("the program on the accessibility bus", probe, 20)
+
+
+def find(app, role, name):
+    for acc in walk(app):
+        if acc.getRoleName() == role and acc.name == name:
+            return acc
+    fail("find a control", f"no {role} named {name!r}")
+
+
+def focused_control(app):
+    """The one control with the keyboard focus. A list marks its current item
+    focused as well, also while the list has no focus; items don't count."""
+    found = [acc for acc in walk(app)
+             if has(acc, pyatspi.STATE_FOCUSED) and acc.getRoleName() != "list item"]
+    return found[0] if len(found) == 1 else None, found
+
+
+def keys(*names):
+    subprocess.run(["xdotool", "key", "--delay", "60", *names], check=True)
+
+
+def expect_focus(app, step, role, name):
+    def probe():
+        acc, found = focused_control(app)
+        right = acc is not None and acc.getRoleName() == role and acc.name == name
+        return (acc if right else None), "focused: " + ", ".join(describe(a) for a in found)
+    return poll(step, probe)
+
+
+def expect_state(step, acc, state, wanted=True):
+    poll(step, lambda: (has(acc, state) == wanted, describe(acc)))
+
+
+def main():
+    app = application()
+
+    # Tab order with the settings of a first start: fixed length chosen, so
+    # the range's fields are disabled and its radio button is no tab stop.
+    order = [
+        ("list", "生成されたパスワードの一覧(P)"),
+        ("text", "選択されたパスワード:"),
+        ("list", "パスワードに使う文字(C):"),
+        ("text", "パスワードに含めない文字:"),
+        ("radio button", "固定"),
+        ("text", "固定"),
+        ("text", "出力件数(O)"),
+        ("push button", "バージョン情報(A)"),
+        ("push button", "パスワードの生成"),
+        ("push button", "閉じる"),
+        ("list", "生成されたパスワードの一覧(P)"),
+    ]
+    for index, (role, name) in enumerate(order):
+        if index > 0:
+            keys("Tab")
+        acc = expect_focus(app, f"tab stop {index}", role, name)
+        if not has(acc, pyatspi.STATE_ENABLED):
+            fail(f"tab stop {index}", f"{describe(acc)} is not enabled")
+    ok("Tab visits every control in order, each with its role and name, enabled and focused")
+
+    fixed = find(app, "radio button", "固定")
+    ranged = find(app, "radio button", "範囲を指定")
+    if not has(fixed, pyatspi.STATE_CHECKED) or has(ranged, pyatspi.STATE_CHECKED):
+        fail("length kind at start", f"{describe(fixed)}; {describe(ranged)}")
+    for name in ("範囲を指定（最小）", "範囲を指定（最大）"):
+        if has(find(app, "text", name), pyatspi.STATE_ENABLED):
+            fail("range fields at start", f"{name} is enabled")
+    for name in ("クリップボードにコピー", "出力結果を保存"):
+        if has(find(app, "push button", name), pyatspi.STATE_ENABLED):
+            fail("buttons at start", f"{name} is enabled")
+    ok("the length kind is checked, the range fields and the list's buttons disabled")
+
+    spins = ("固定", "範囲を指定（最小）", "範囲を指定（最大）", "出力件数(O)")
+    for name in spins:
+        field = find(app, "text", name)
+        arrows = sorted((c.getRoleName(), c.name) for c in walk(field) if c is not field)
+        if arrows != [("push button", "増やす"), ("push button", "減らす")]:
+            fail("spin arrows", f"{name} has {arrows}")
+    ok("every spin field's arrow buttons are named 増やす and 減らす")
+
+    keys("alt+c")
+    expect_focus(app, "Alt+C", "list", "パスワードに使う文字(C):")
+    lower = find(app, "list item", "アルファベット（小文字）")
+    keys("space")
+    expect_state("space on the first class", lower, pyatspi.STATE_CHECKED)
+    ok("Alt+C, space: the lowercase class is checked")
+
+    keys("alt+l")
+    expect_focus(app, "Alt+L", "radio button", "固定")
+    keys("Down")
+    expect_focus(app, "Down on the length kind", "radio button", "範囲を指定")
+    expect_state("Down on the length kind", ranged, pyatspi.STATE_CHECKED)
+    expect_state("Down on the length kind", fixed, pyatspi.STATE_CHECKED, False)
+    expect_state("range field enabled", find(app, "text", "範囲を指定（最小）"), pyatspi.STATE_ENABLED)
+    expect_state("fixed field disabled", find(app, "text", "固定"), pyatspi.STATE_ENABLED, False)
+    ok("Alt+L, Down: the range is checked and focused, its fields enabled, the fixed one not")
+
+    keys("Return")
+    passwords = find(app, "list", "生成されたパスワードの一覧(P)")
+    poll("Enter generates", lambda: (passwords.childCount == 50, f"{passwords.childCount} entries"))
+    expect_state("save enabled", find(app, "push button", "出力結果を保存"), pyatspi.STATE_ENABLED)
+    ok("Enter fills the list with 50 entries and enables saving")
+
+    keys("alt+p", "Home")
+    expect_focus(app, "Alt+P", "list", "生成されたパスワードの一覧(P)")
+    first = passwords.getChildAtIndex(0)
+    expect_state("Home selects the first entry", first, pyatspi.STATE_SELECTED)
+    selected = find(app, "text", "選択されたパスワード:")
+    poll("the selected password", lambda: (
+        selected.queryText().getText(0, -1) == first.name,
+        f"field {selected.queryText().getText(0, -1)!r}, entry {first.name!r}"))
+    expect_state("copy enabled", find(app, "push button", "クリップボードにコピー"),
+                 pyatspi.STATE_ENABLED)
+    ok("Alt+P, Home: the first entry is selected, shown in the field, and Copy is enabled")
+
+    print(f"a11y: {passed} passed, 0 failed", flush=True)
+
+
+main()
