@@ -1,6 +1,9 @@
 // libFuzzer target: the INI text operations and the integer rule on arbitrary
-// bytes. Besides never crashing, reading back a key just written must give
-// the written value, and an integer's decimal form must read as the integer.
+// bytes, in each encoding a settings file may have (as it is: UTF-8 or
+// Shift_JIS by its bytes; after a UTF-16 LE byte-order mark; after a byte
+// that is no UTF-8, so Shift_JIS). Besides never crashing, reading back a key
+// just written must give the written value, and an integer's decimal form
+// must read as the integer.
 #include "platform/IniFile.h"
 #include "platform/IntegerRule.h"
 
@@ -10,31 +13,57 @@
 #include <cstdlib>
 #include <cstring>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    const QByteArrayView content(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QString text = QString::fromUtf8(content);
+namespace {
 
-    (void)platform::ParseInteger(text);
-    (void)platform::ini::Lookup(content, u"Setting", u"Output");
+using platform::ini::EncodingOf;
 
-    auto checkRoundTrip = [&](const QString &section, const QString &key) {
-        const QByteArray updated = platform::ini::WithValue(content, section, key, u"4 2");
-        const std::optional<QString> back = platform::ini::Lookup(updated, section, key);
-        if (!back || *back != QStringLiteral("4 2"))
+void CheckRoundTrip(QByteArrayView content, const QString &section, const QString &key) {
+    const std::optional<QByteArray> updated =
+        platform::ini::WithValue(content, section, key, u"4 2");
+    if (!updated) {
+        // Only a name that the file's encoding cannot hold is refused.
+        if (EncodingOf(content) != platform::ini::TEncoding::ShiftJis)
             std::abort();
-    };
-    checkRoundTrip(QStringLiteral("Setting"), QStringLiteral("Output"));
+        return;
+    }
+    // A file whose only foreign bytes were on the key's line may be read as
+    // another encoding afterwards; the value is then read in that one.
+    if (EncodingOf(*updated) != EncodingOf(content))
+        return;
+    const std::optional<QString> back = platform::ini::Lookup(*updated, section, key);
+    if (!back || *back != QStringLiteral("4 2"))
+        std::abort();
+}
+
+void Exercise(QByteArrayView content) {
+    (void)platform::ini::Lookup(content, u"Setting", u"Output");
+    CheckRoundTrip(content, QStringLiteral("Setting"), QStringLiteral("Output"));
+    CheckRoundTrip(content, QStringLiteral("設定"), QStringLiteral("キー"));
 
     // A key named by the input's first line, in a section named by its
     // second, where such names can stand in an INI file at all.
-    const QStringList lines = text.split(u'\n');
+    const QStringList lines = QString::fromUtf8(content).split(u'\n');
     const QString key = lines.value(0).trimmed();
     const QString section = lines.value(1).trimmed();
     const bool usableNames = !key.isEmpty() && !section.isEmpty() && !key.contains(u'=') &&
                              !key.startsWith(u'[') && !section.contains(u']') &&
-                             !key.contains(u'\r') && !section.contains(u'\r');
-    if (usableNames)
-        checkRoundTrip(section, key);
+                             !key.contains(u'\r') && !section.contains(u'\r') &&
+                             !key.contains(u'\0') && !section.contains(u'\0') &&
+                             !key.contains(u';') && !key.contains(QChar::ReplacementCharacter) &&
+                             !section.contains(QChar::ReplacementCharacter);
+    if (usableNames && EncodingOf(content) == platform::ini::TEncoding::Utf8)
+        CheckRoundTrip(content, section, key);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    const QByteArrayView content(reinterpret_cast<const char *>(data), qsizetype(size));
+    (void)platform::ParseInteger(QString::fromUtf8(content));
+
+    Exercise(content);
+    Exercise(QByteArray("\xFF\xFE").append(content));
+    Exercise(QByteArray("\xFF").append(content));
 
     if (size >= 4) {
         std::int32_t value;

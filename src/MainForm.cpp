@@ -194,7 +194,9 @@ void TMain::UpdateDefaultButton() {
 
 void TMain::FormCreate(QObject *) {
     PassLengthKind = {PassLength1, PassLength2};
-    iniFile = std::make_unique<platform::TIniFile>(options_.settingsPath);
+    iniFile = options_.settingsPath.isEmpty()
+                  ? std::make_unique<platform::TIniFile>(ProgramSettingsFile())
+                  : std::make_unique<platform::TIniFile>(options_.settingsPath);
     const TPassSettings s = LoadSettings(*iniFile);
     UseChar->SetChecked(0, s.Char1);
     UseChar->SetChecked(1, s.Char2);
@@ -324,7 +326,7 @@ void TMain::ListSaveClick(QObject *) {
         // The whole list's copy is wiped as soon as it is written.
         QByteArray bytes = ListFileBytes(passwords_->List());
         const platform::TWipeOnExit wipe(bytes);
-        if (!platform::SaveFileAtomically(path, bytes))
+        if (!platform::SaveFileAtomically(path, bytes, 0600))
             throw std::runtime_error("the list could not be written");
         messageBoxes_.Show(this,
                            QStringLiteral("出力結果を") + path + QStringLiteral("に保存しました。"),

@@ -33,8 +33,8 @@ inline constexpr QStringView SimilarChars = u"liIO01;:\"'";
 
 // What the main window works with; tests put their own in place.
 struct TMainOptions {
-    QString settingsPath = SettingsPath();
-    platform::TRandomSource *random = nullptr;       // the process-wide generator
+    QString settingsPath;                      // empty: the running program's own settings file
+    platform::TRandomSource *random = nullptr; // the process-wide generator
     platform::TMessageBoxes *messageBoxes = nullptr; // modal message boxes
     platform::TSaveDialogRunner saveDialogRunner;    // the file dialog
     TOpenUrl openUrl;                                // the desktop's web handler

@@ -3,6 +3,12 @@
 #include "platform/IniFile.h"
 
 #include <QCoreApplication>
+#include <QFile>
+
+#include <unistd.h>
+
+#include <climits>
+#include <optional>
 
 namespace {
 
@@ -10,15 +16,66 @@ constexpr QStringView kSection = u"Setting";
 
 } // namespace
 
-QString SettingsPathFor(const QString &executablePath) {
-    const qsizetype nameStart = executablePath.lastIndexOf(u'/') + 1;
-    const qsizetype dot = executablePath.lastIndexOf(u'.');
+QByteArray SettingsPathFor(const QByteArray &executablePath) {
+    const qsizetype nameStart = executablePath.lastIndexOf('/') + 1;
+    const qsizetype dot = executablePath.lastIndexOf('.');
     const qsizetype extension = dot >= nameStart ? dot : executablePath.size();
-    return executablePath.first(extension) + QStringLiteral(".ini");
+    return executablePath.first(extension) + ".ini";
 }
 
-QString SettingsPath() {
-    return SettingsPathFor(QCoreApplication::applicationFilePath());
+QString SettingsPathFor(const QString &executablePath) {
+    return QFile::decodeName(SettingsPathFor(QFile::encodeName(executablePath)));
+}
+
+namespace {
+
+// The link's target as bytes, whatever they are; none when it cannot be read
+// (a path longer than the system returns).
+std::optional<QByteArray> ReadLink(const char *link) {
+    QByteArray target(PATH_MAX, Qt::Uninitialized);
+    const ssize_t n = ::readlink(link, target.data(), std::size_t(target.size()));
+    if (n <= 0 || n >= target.size())
+        return std::nullopt;
+    target.truncate(n);
+    return target;
+}
+
+// The first argument the program was started with, as bytes.
+QByteArray StartCommand() {
+    QFile cmdline(QStringLiteral("/proc/self/cmdline"));
+    if (!cmdline.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray all = cmdline.readAll();
+    return all.left(all.indexOf('\0'));
+}
+
+} // namespace
+
+platform::TIniFile ProgramSettingsFile() {
+    // The executable's own path, as the system has it: bytes that need not
+    // be valid UTF-8.
+    if (const std::optional<QByteArray> exe = ReadLink("/proc/self/exe");
+        exe && exe->startsWith('/')) {
+        const QByteArray path = SettingsPathFor(*exe);
+        return platform::TIniFile(platform::TFilePlace::FromNativePath(path),
+                                  QFile::decodeName(path));
+    }
+    // A path too long to be read back whole: the folder is reached from
+    // where the program was started, by the command that started it, and
+    // held open.
+    const QByteArray command = StartCommand();
+    if (command.contains('/')) {
+        platform::TFilePlace place = platform::TFilePlace::FromNativePath(SettingsPathFor(command));
+        place.folder = platform::TFolder::Open(place.folderPath);
+        if (place.folder)
+            return platform::TIniFile(place, QFile::decodeName(SettingsPathFor(command)));
+    }
+    const QString exe = QCoreApplication::applicationFilePath();
+    if (exe.startsWith(u'/'))
+        return platform::TIniFile(SettingsPathFor(exe));
+    // Nowhere to keep the settings: reads give the defaults and a store
+    // fails with the message, never a file in some other folder.
+    return platform::TIniFile(platform::TFilePlace{}, QStringLiteral("sortena.ini"));
 }
 
 TPassSettings LoadSettings(const platform::TIniFile &iniFile) {
@@ -42,15 +99,24 @@ TPassSettings LoadSettings(const platform::TIniFile &iniFile) {
 }
 
 void StoreSettings(platform::TIniFile &iniFile, const TPassSettings &settings) {
-    iniFile.WriteBool(kSection, u"Char1", settings.Char1);
-    iniFile.WriteBool(kSection, u"Char2", settings.Char2);
-    iniFile.WriteBool(kSection, u"Char3", settings.Char3);
-    iniFile.WriteBool(kSection, u"Char4", settings.Char4);
-    iniFile.WriteString(kSection, u"ExclusionChar", settings.ExclusionChar);
+    const auto flag = [](bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); };
+    QList<std::pair<QString, QString>> values = {
+        {QStringLiteral("Char1"), flag(settings.Char1)},
+        {QStringLiteral("Char2"), flag(settings.Char2)},
+        {QStringLiteral("Char3"), flag(settings.Char3)},
+        {QStringLiteral("Char4"), flag(settings.Char4)},
+        {QStringLiteral("ExclusionChar"), settings.ExclusionChar},
+    };
     if (settings.LengthKind)
-        iniFile.WriteInteger(kSection, u"LengthKind", *settings.LengthKind);
-    iniFile.WriteInteger(kSection, u"PasswordLengthFixed", settings.PasswordLengthFixed);
-    iniFile.WriteInteger(kSection, u"PasswordLengthStart", settings.PasswordLengthStart);
-    iniFile.WriteInteger(kSection, u"PasswordLengthEnd", settings.PasswordLengthEnd);
-    iniFile.WriteInteger(kSection, u"Output", settings.Output);
+        values.append({QStringLiteral("LengthKind"), QString::number(*settings.LengthKind)});
+    values.append(
+        {QStringLiteral("PasswordLengthFixed"), QString::number(settings.PasswordLengthFixed)});
+    values.append(
+        {QStringLiteral("PasswordLengthStart"), QString::number(settings.PasswordLengthStart)});
+    values.append(
+        {QStringLiteral("PasswordLengthEnd"), QString::number(settings.PasswordLengthEnd)});
+    values.append({QStringLiteral("Output"), QString::number(settings.Output)});
+    // One replacement of the file for the whole store; a failure leaves the
+    // keys before the failing one written and the rest as they were.
+    iniFile.WriteStrings(kSection, values);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/IniFile.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -24,16 +26,15 @@ struct TPassSettings {
     bool operator==(const TPassSettings &) const = default;
 };
 
-namespace platform {
-class TIniFile;
-}
-
 // The settings file: the executable's path with its extension (the file
 // name's part from its last dot on) replaced by ".ini", or ".ini" appended
 // to a file name without a dot.
 QString SettingsPathFor(const QString &executablePath);
-// The settings file of the running program.
-QString SettingsPath();
+QByteArray SettingsPathFor(const QByteArray &executablePath);
+// The settings file of the running program, beside its executable, found
+// through the system (/proc/self/exe) whatever the bytes of its path; never
+// a file in some other folder.
+platform::TIniFile ProgramSettingsFile();
 
 // Reads the ten keys of section "Setting", in order; each missing or
 // unreadable key takes its default. A LengthKind other than 0 or 1 is taken

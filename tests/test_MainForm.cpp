@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -615,6 +617,74 @@ private slots:
         QVERIFY(m.QueryEndSession());
         QVERIFY(m.close());
         QVERIFY(ReadAll(Path()).contains("\nChar2=1\n"));
+    }
+
+    // The whole stored exclusion text, however long, reaches the field and
+    // goes back to the file at the close.
+    void longExclusionsAreNotCut() {
+        const QString text = QStringLiteral("ab").repeated(20000);
+        WriteAll(Path(), "[Setting]\nExclusionChar=" + text.toUtf8() + "\n");
+        TMain &m = Open();
+        QCOMPARE(m.ExclusionChar->text().size(), text.size());
+        m.ExclusionChar->setFocus();
+        m.ExclusionChar->end(false);
+        QTest::keyClicks(m.ExclusionChar, QStringLiteral("c"));
+        QVERIFY(m.close());
+        QVERIFY(ReadAll(Path()).contains("\nExclusionChar=" + text.toUtf8() + "c\n"));
+    }
+
+    // A settings file written on Windows in Shift_JIS: the window shows its
+    // Japanese exclusions, and the close keeps the file in Shift_JIS with
+    // the lines it does not write byte for byte.
+    void shiftJisSettingsThroughTheWindow() {
+        const QByteArray foreign("; \x83\x81\x83\x82\r\n"); // "; メモ"
+        WriteAll(Path(), foreign + "[Setting]\r\nExclusionChar=\x83\x41\x83\x5c\r\nChar3=1\r\n");
+        TMain &m = Open();
+        QCOMPARE(m.ExclusionChar->text(), QStringLiteral("アソ"));
+        m.ExclusionChar->setText(QStringLiteral("アソイ"));
+        QVERIFY(m.close());
+        const QByteArray stored = ReadAll(Path());
+        QVERIFY(
+            stored.startsWith(foreign + "[Setting]\r\nExclusionChar=\x83\x41\x83\x5c\x83\x43\r\n"));
+        QVERIFY(stored.contains("\r\nOutput=50\r\n"));
+    }
+
+    // A pipe where the settings file should be: the window opens at once
+    // with the defaults, and the close reports that it cannot write.
+    void pipeAtTheSettingsPath() {
+        QVERIFY(::mkfifo(QFile::encodeName(Path()).constData(), 0600) == 0);
+        TMain &m = Open();
+        QCOMPARE(m.OutputCount->text(), QStringLiteral("50"));
+        QVERIFY(!m.close());
+        QCOMPARE(boxes_.shown.size(), 1);
+        QCOMPARE(boxes_.shown[0].text, Path() + QStringLiteral(" に書き込めません."));
+        QVERIFY(::unlink(QFile::encodeName(Path()).constData()) == 0);
+        QVERIFY(m.close());
+    }
+
+    // A saved list is private when new; saved over, the file keeps its mode.
+    void savedListModes_data() {
+        QTest::addColumn<int>("existingMode"); // -1: a new file
+        QTest::addColumn<int>("expectedMode");
+        QTest::newRow("new list") << -1 << 0600;
+        QTest::newRow("over a shared list") << 0644 << 0644;
+    }
+    void savedListModes() {
+        QFETCH(int, existingMode);
+        QFETCH(int, expectedMode);
+        TScriptedRandom random({0, 0, 0, 1});
+        TMain &m = OpenWithTwoEntries(random);
+        acceptedName_ = dir_->filePath(QStringLiteral("list.txt"));
+        if (existingMode >= 0) {
+            WriteAll(acceptedName_, "old\r\n");
+            QVERIFY(::chmod(QFile::encodeName(acceptedName_).constData(), mode_t(existingMode)) ==
+                    0);
+        }
+        m.ListSave->click();
+        QCOMPARE(ReadAll(acceptedName_), QByteArray("a\r\nb\r\n"));
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(acceptedName_).constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & 07777), expectedMode);
     }
 
     // Saving: two entries "a" and "b" from scripted draws.

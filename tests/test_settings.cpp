@@ -76,7 +76,8 @@ private slots:
     }
 
     void runningProgramsPath() {
-        QCOMPARE(SettingsPath(), QCoreApplication::applicationFilePath() + QStringLiteral(".ini"));
+        QCOMPARE(ProgramSettingsFile().FileName(),
+                 QCoreApplication::applicationFilePath() + QStringLiteral(".ini"));
     }
 
     // No file: every default, and loading creates nothing; the first store

@@ -13,6 +13,7 @@
 #include <QMoveEvent>
 
 #include <algorithm>
+#include <limits>
 
 namespace platform {
 
@@ -123,6 +124,8 @@ void FitLabelToText(QLabel *label) {
 TLabeledEdit::TLabeledEdit(const QString &caption, QSize labelSize, QWidget *parent)
     : QLineEdit(parent), label_(new QLabel(caption, parent)) {
     setValidator(new TOneLineValidator(this));
+    // Any text, however long, stays whole (an edit would cut it at 32767).
+    setMaxLength(std::numeric_limits<int>::max());
     // The label grows to its text where the font needs more room; its
     // bottom stays 3 pixels above the edit.
     label_->resize(labelSize);

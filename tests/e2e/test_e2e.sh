@@ -140,5 +140,21 @@ sleep 0.5
 kill -0 "$app" 2>/dev/null || fail "the program ended although its settings were not stored"
 [ -d "$settings" ] || fail "the folder in place of the settings file changed"
 pass "with the settings unwritable, Alt+F4 shows a message box and the program keeps running"
+kill "$app"
+wait "$app" 2>/dev/null || true
 
-echo "e2e: 5 passed, 0 failed"
+# --- A settings file its user may write, in a folder the user may not (a
+# shared install): the close writes it and the program ends.
+rmdir "$settings"
+printf '[Setting]\nOutput=9\n' >"$settings"
+chmod 0666 "$settings"
+chmod 0555 "$work/app"
+start_program
+keys alt+F4
+wait_for "the program did not end after Alt+F4 with its folder read-only" 10 sh -c "! kill -0 $app"
+chmod 0755 "$work/app"
+grep -qx 'Output=9' "$settings" && grep -qx 'Char1=0' "$settings" ||
+    fail "sortena.ini holds: $(cat "$settings")"
+pass "in a folder that may not be written, a writable sortena.ini is written at the close"
+
+echo "e2e: 6 passed, 0 failed"

@@ -4,7 +4,12 @@
 
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+
+#include <QElapsedTimer>
+#include <QStringEncoder>
 
 using namespace platform;
 
@@ -12,7 +17,34 @@ namespace {
 
 // The names in a folder, to see that no temporary or lock file is left.
 QStringList Entries(const QString &dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                               QDir::NoDotAndDotDot);
+}
+
+// A child process takes the lock on the folder, as a store does, and is
+// killed while it holds it.
+bool HoldFolderLockAndGetKilled(const QString &dir) {
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return false;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+            _exit(1);
+        (void)::write(ready[1], "x", 1);
+        for (;;)
+            ::pause();
+    }
+    char byte = 0;
+    const bool locked = pid > 0 && ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    ::close(ready[1]);
+    if (pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    return locked;
 }
 
 } // namespace
@@ -249,39 +281,244 @@ private slots:
     // A read-only file, or a folder where no file may be created, as a user
     // without the right to write them.
     void noWriteAccess_data() {
-        QTest::addColumn<bool>("fileExists");
-        QTest::newRow("read-only file in a writable folder") << true;
-        QTest::newRow("no file, folder not writable") << false;
+        QTest::addColumn<int>("fileMode"); // -1: no file
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("read-only file in a writable folder") << 0444 << 0777 << false;
+        QTest::newRow("no file, folder not writable") << -1 << 0555 << false;
+        QTest::newRow("writable file, folder not writable") << 0666 << 0555 << true;
     }
     void noWriteAccess() {
-        QFETCH(bool, fileExists);
+        QFETCH(int, fileMode);
+        QFETCH(int, folderMode);
+        QFETCH(bool, written);
         const QByteArray old("[Setting]\nOutput=5\n");
-        if (fileExists) {
+        if (fileMode >= 0) {
             WriteAll(Path(), old);
-            QVERIFY(::chmod(QFile::encodeName(Path()).constData(), 0444) == 0);
-            QVERIFY(::chmod(QFile::encodeName(dir_.path()).constData(), 0777) == 0);
-        } else {
-            // Nobody may write the folder, its owner included.
-            QVERIFY(::chmod(QFile::encodeName(dir_.path()).constData(), 0555) == 0);
+            QVERIFY(::chmod(QFile::encodeName(Path()).constData(), mode_t(fileMode)) == 0);
         }
+        // With 0555 nobody may write the folder, its owner included.
+        QVERIFY(::chmod(QFile::encodeName(dir_.path()).constData(), mode_t(folderMode)) == 0);
         const QString path = Path();
         const std::optional<int> result = RunInChild(true, [&] {
             TIniFile ini(path);
             try {
                 ini.WriteString(u"Setting", u"Output", u"7");
             } catch (const EIniFileException &e) {
-                return e.Message() == path + QStringLiteral(" に書き込めません") ? 0 : 2;
+                return e.Message() == path + QStringLiteral(" に書き込めません") ? 1 : 2;
             }
-            return 1;
+            return 0;
         });
         QVERIFY(::chmod(QFile::encodeName(dir_.path()).constData(), 0700) == 0);
         if (!result)
             QSKIP("cannot run a child process without privileges on this machine");
-        QCOMPARE(*result, 0);
+        QCOMPARE(*result, written ? 0 : 1);
         QCOMPARE(Entries(dir_.path()),
-                 fileExists ? QStringList{QStringLiteral("sortena.ini")} : QStringList());
-        if (fileExists)
-            QCOMPARE(ReadAll(Path()), old);
+                 fileMode >= 0 ? QStringList{QStringLiteral("sortena.ini")} : QStringList());
+        if (fileMode >= 0)
+            QCOMPARE(ReadAll(Path()), written ? QByteArray("[Setting]\nOutput=7\n") : old);
+    }
+
+    // Files written on Windows: UTF-8 with or without a byte-order mark,
+    // UTF-16 LE with one, Shift_JIS. Each reads right, takes new values in
+    // its own encoding and keeps every other line byte for byte.
+    void encodings_data() {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QByteArray>("mark");
+        QTest::newRow("UTF-8") << QStringLiteral("UTF-8") << QByteArray();
+        QTest::newRow("UTF-8 with a mark") << QStringLiteral("UTF-8") << QByteArray("\xEF\xBB\xBF");
+        QTest::newRow("UTF-16 LE") << QStringLiteral("UTF-16LE") << QByteArray("\xFF\xFE");
+        QTest::newRow("Shift_JIS") << QStringLiteral("windows-31j") << QByteArray();
+    }
+    void encodings() {
+        QFETCH(QString, encoding);
+        QFETCH(QByteArray, mark);
+        const auto encode = [&](const QString &text) {
+            QStringEncoder encoder(qPrintable(encoding));
+            return QByteArray(encoder.encode(text));
+        };
+        const QByteArray foreign =
+            encode(QStringLiteral("; メモ：ソ表示\r\n[その他]\r\n鍵=値\r\n"));
+        WriteAll(Path(),
+                 mark + foreign +
+                     encode(QStringLiteral("[Setting]\r\nExclusionChar=アソ\r\nOutput=5\r\n")));
+        TIniFile ini(Path());
+        QCOMPARE(ini.ReadString(u"Setting", u"ExclusionChar", {}), QStringLiteral("アソ"));
+        QCOMPARE(ini.ReadString(u"その他", u"鍵", {}), QStringLiteral("値"));
+        ini.WriteStrings(u"Setting", {{QStringLiteral("ExclusionChar"), QStringLiteral("イ\\")},
+                                      {QStringLiteral("Output"), QStringLiteral("7")},
+                                      {QStringLiteral("Char1"), QStringLiteral("1")}});
+        QCOMPARE(ReadAll(Path()),
+                 mark + foreign +
+                     encode(QStringLiteral(
+                         "[Setting]\r\nExclusionChar=イ\\\r\nOutput=7\r\nChar1=1\r\n")));
+        QCOMPARE(ini.ReadString(u"Setting", u"ExclusionChar", {}), QStringLiteral("イ\\"));
+    }
+
+    // In a Shift_JIS file ア and ソ are 83 41 and 83 5C: read as bytes of
+    // UTF-8 they would exclude "A" and "\".
+    void shiftJisKatakanaExcludeNoAscii() {
+        WriteAll(Path(), "[Setting]\r\nExclusionChar=\x83\x41\x83\x5c\r\n");
+        const QString excluded =
+            TIniFile(Path()).ReadString(u"Setting", u"ExclusionChar", QString());
+        QCOMPARE(excluded, QStringLiteral("アソ"));
+        for (const QChar ch : excluded)
+            QVERIFY(ch.unicode() > 0x7F);
+    }
+
+    // A character that the file's encoding cannot hold fails the store and
+    // leaves the file as it was; the keys before it are written.
+    void characterTheEncodingCannotHold() {
+        const QByteArray old("[Setting]\r\nExclusionChar=\x83\x41\r\nOutput=5\r\n");
+        WriteAll(Path(), old);
+        TIniFile ini(Path());
+        QVERIFY_THROWS_EXCEPTION(EIniFileException,
+                                 ini.WriteString(u"Setting", u"ExclusionChar", u"😀"));
+        QCOMPARE(ReadAll(Path()), old);
+        QVERIFY_THROWS_EXCEPTION(
+            EIniFileException,
+            ini.WriteStrings(u"Setting", {{QStringLiteral("Output"), QStringLiteral("9")},
+                                          {QStringLiteral("ExclusionChar"), QStringLiteral("😀")},
+                                          {QStringLiteral("Char1"), QStringLiteral("1")}}));
+        QCOMPARE(ReadAll(Path()),
+                 QByteArray("[Setting]\r\nExclusionChar=\x83\x41\r\nOutput=9\r\n"));
+    }
+
+    // A store of several keys replaces the file once: one sync of the file,
+    // one of its folder.
+    void oneReplacementForManyKeys() {
+        WriteAll(Path(), "[Setting]\nOutput=5\n");
+        static int syncs = 0;
+        syncs = 0;
+        platform::SetSyncForTesting([](int fd) {
+            ++syncs;
+            return ::fsync(fd);
+        });
+        TIniFile ini(Path());
+        QList<std::pair<QString, QString>> values;
+        for (int i = 0; i < 10; ++i)
+            values.append({QStringLiteral("Key%1").arg(i), QString::number(i)});
+        ini.WriteStrings(u"Setting", values);
+        platform::SetSyncForTesting(nullptr);
+        QCOMPARE(syncs, 2);
+        QCOMPARE(ini.ReadInteger(u"Setting", u"Key9", -1), 9);
+    }
+
+    // Nothing a killed copy leaves behind makes the next store wait: not a
+    // lock file of an older version (empty, or a folder), not a lock whose
+    // holder was killed.
+    void nothingLeftBehindBlocks_data() {
+        QTest::addColumn<QString>("leftover");
+        QTest::newRow("empty lock file") << QStringLiteral("file");
+        QTest::newRow("folder named as the lock") << QStringLiteral("folder");
+        QTest::newRow("holder killed") << QStringLiteral("killed");
+    }
+    void nothingLeftBehindBlocks() {
+        QFETCH(QString, leftover);
+        const QString lock = Path() + QStringLiteral(".lock");
+        if (leftover == QLatin1String("file"))
+            WriteAll(lock, QByteArray());
+        else if (leftover == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(lock));
+        else
+            QVERIFY(HoldFolderLockAndGetKilled(dir_.path()));
+        QElapsedTimer timer;
+        timer.start();
+        TIniFile(Path()).WriteString(u"Setting", u"Output", u"7");
+        QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(TIniFile(Path()).ReadInteger(u"Setting", u"Output", 0), 7);
+    }
+
+    // Eight copies closing at once: no key is lost, and no store waits for
+    // a second.
+    void eightWritersAtOnce() {
+        const QString path = Path();
+        constexpr int kWriters = 8;
+        constexpr int kStores = 10;
+        QList<pid_t> children;
+        for (int w = 0; w < kWriters; ++w) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                int code = 0;
+                try {
+                    TIniFile ini(path);
+                    for (int store = 0; store < kStores; ++store) {
+                        QList<std::pair<QString, QString>> values;
+                        for (int k = 0; k < 10; ++k)
+                            values.append(
+                                {QStringLiteral("W%1K%2").arg(w).arg(k), QString::number(store)});
+                        QElapsedTimer timer;
+                        timer.start();
+                        ini.WriteStrings(u"Setting", values);
+                        if (timer.elapsed() >= 1000)
+                            code = 3;
+                    }
+                } catch (...) {
+                    code = 2;
+                }
+                _exit(code);
+            }
+            QVERIFY(pid > 0);
+            children.append(pid);
+        }
+        for (const pid_t pid : children) {
+            int status = 0;
+            QCOMPARE(waitpid(pid, &status, 0), pid);
+            QVERIFY(WIFEXITED(status));
+            QCOMPARE(WEXITSTATUS(status), 0);
+        }
+        TIniFile ini(path);
+        for (int w = 0; w < kWriters; ++w)
+            for (int k = 0; k < 10; ++k)
+                QCOMPARE(ini.ReadInteger(u"Setting", QStringLiteral("W%1K%2").arg(w).arg(k), -1),
+                         kStores - 1);
+    }
+
+    // Root storing a user's settings leaves the file the user's.
+    void ownerKept() {
+        if (::geteuid() != 0)
+            QSKIP("only root can store into another user's file");
+        WriteAll(Path(), "[Setting]\nOutput=5\n");
+        QVERIFY(::chown(QFile::encodeName(Path()).constData(), kNobody, kNobody) == 0);
+        QVERIFY(::chmod(QFile::encodeName(Path()).constData(), 0600) == 0);
+        TIniFile(Path()).WriteString(u"Setting", u"Output", u"7");
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(Path()).constData(), &st) == 0);
+        QCOMPARE(st.st_uid, kNobody);
+        QCOMPARE(st.st_gid, gid_t(kNobody));
+        QCOMPARE(int(st.st_mode & 07777), 0600);
+    }
+
+    // Only a regular file holds settings: a pipe reads as missing at once,
+    // a link to a device too, and a store to either fails with the message.
+    void specialFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << QStringLiteral("pipe");
+        QTest::newRow("link to /dev/zero") << QStringLiteral("zero");
+    }
+    void specialFiles() {
+        QFETCH(QString, kind);
+        const QByteArray path = QFile::encodeName(Path());
+        if (kind == QLatin1String("pipe"))
+            QVERIFY(::mkfifo(path.constData(), 0600) == 0);
+        else
+            QVERIFY(::symlink("/dev/zero", path.constData()) == 0);
+        QCOMPARE(TIniFile(Path()).ReadInteger(u"Setting", u"Output", 50), 50);
+        ExpectWriteFails(Path());
+    }
+
+    // A folder whose name is not valid UTF-8 works like any other; the
+    // message shows its name as well as text can.
+    void folderNamedInShiftJis() {
+        const QByteArray folder = QFile::encodeName(dir_.path()) + "/\x83\x5c\x83\x8b";
+        QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+        TIniFile ini(TFilePlace::FromNativePath(folder + "/sortena.ini"),
+                     QFile::decodeName(folder + "/sortena.ini"));
+        ini.WriteString(u"Setting", u"Output", u"7");
+        QCOMPARE(ini.ReadInteger(u"Setting", u"Output", 0), 7);
+        QVERIFY(ini.FileName().endsWith(QStringLiteral("/sortena.ini")));
+        QVERIFY(::unlink((folder + "/sortena.ini").constData()) == 0);
+        QVERIFY(::rmdir(folder.constData()) == 0);
     }
 
     // Two processes writing different keys at once lose none of them.
