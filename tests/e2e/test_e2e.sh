@@ -38,8 +38,20 @@ Output=7
 INI
 
 # Starts the copy and waits for its main window; sets app and win.
+# With an argument, the copy in that folder (relative to $work, entered one
+# folder at a time, so that it may be longer than a path can be) is started
+# from there as ./sortena.
 start_program() {
-    (cd "$work" && exec env QT_QPA_PLATFORM=xcb "$work/app/sortena") >>"$work/app.log" 2>&1 &
+    if [ $# -eq 0 ]; then
+        (cd "$work" && exec env QT_QPA_PLATFORM=xcb "$work/app/sortena") >>"$work/app.log" 2>&1 &
+    else
+        (
+            cd "$work"
+            IFS=/ read -ra steps <<<"$1"
+            for step in "${steps[@]}"; do cd "$step"; done
+            exec env QT_QPA_PLATFORM=xcb ./sortena
+        ) >>"$work/app.log" 2>&1 &
+    fi
     app=$!
     pids+=("$app")
     win=$(find_window "the main window did not appear" 20 '^ソルテナ$') || exit 1
@@ -157,4 +169,27 @@ grep -qx 'Output=9' "$settings" && grep -qx 'Char1=0' "$settings" ||
     fail "sortena.ini holds: $(cat "$settings")"
 pass "in a folder that may not be written, a writable sortena.ini is written at the close"
 
-echo "e2e: 6 passed, 0 failed"
+# --- The program in a folder whose name is Shift_JIS bytes (from a Windows
+# archive), and in one whose path is longer than the system's 4096 bytes:
+# its settings are written beside it, nowhere else.
+sjis=$'\x83\x5c\x83\x8b\x83\x65\x83\x69'
+mkdir "$work/$sjis"
+cp "$program" "$work/$sjis/sortena"
+start_program "$sjis"
+keys alt+F4
+wait_for "the program in a Shift_JIS folder did not end" 10 sh -c "! kill -0 $app"
+grep -qx 'Output=50' "$work/$sjis/sortena.ini" || fail "no sortena.ini in the Shift_JIS folder"
+deep=
+for i in $(seq 1 40); do deep+="${deep:+/}$(printf 'd%.0s' $(seq 1 120))"; done
+(cd "$work" && IFS=/ read -ra steps <<<"$deep" && for step in "${steps[@]}"; do mkdir "$step" && cd "$step"; done &&
+    cp "$program" sortena)
+start_program "$deep"
+keys alt+F4
+wait_for "the program in a deep folder did not end" 10 sh -c "! kill -0 $app"
+(cd "$work" && IFS=/ read -ra steps <<<"$deep" && for step in "${steps[@]}"; do cd "$step"; done &&
+    grep -qx 'Output=50' sortena.ini) || fail "no sortena.ini in the deep folder"
+[ -z "$(find "$work" -maxdepth 1 -name '*.ini' -o -maxdepth 1 -name '.ini')" ] ||
+    fail "a settings file outside the program's folder: $(ls -a "$work")"
+pass "in a Shift_JIS folder and in one deeper than 4096 bytes, the settings go beside the program"
+
+echo "e2e: 7 passed, 0 failed"
