@@ -1,6 +1,7 @@
 // Generation speed: the run into an in-memory list with the program's own
 // generator, the keystream that such a run consumes, and pwgen making a
 // comparable list, timed in the same process.
+#include "AllClasses.h"
 #include "PasswordList.h"
 #include "RatioReporter.h"
 #include "generator.h"
@@ -22,15 +23,6 @@
 extern char **environ;
 
 namespace {
-
-TPassSettings AllClasses(const benchmark::State &state) {
-    TPassSettings settings;
-    settings.Char1 = settings.Char2 = settings.Char3 = settings.Char4 = true;
-    settings.LengthKind = 0;
-    settings.PasswordLengthFixed = std::int32_t(state.range(1));
-    settings.Output = std::int32_t(state.range(0));
-    return settings;
-}
 
 // Into a plain QStringList, one QString per password, for comparison. It runs
 // first: its time depends much on whether the heap already holds free pages.

@@ -6,6 +6,7 @@
 // it does not raise the peak that the window's memory figure starts from.
 // Google Benchmark's own flags apply (--benchmark_format, --benchmark_out,
 // --benchmark_repetitions).
+#include "AllClasses.h"
 #include "MainForm.h"
 #include "PasswordList.h"
 #include "RatioReporter.h"
@@ -60,15 +61,6 @@ struct TFixture {
     double peakBefore = 0;
 };
 TFixture *fixture = nullptr;
-
-TPassSettings AllClasses(const benchmark::State &state) {
-    TPassSettings settings;
-    settings.Char1 = settings.Char2 = settings.Char3 = settings.Char4 = true;
-    settings.LengthKind = 0;
-    settings.PasswordLengthFixed = std::int32_t(state.range(1));
-    settings.Output = std::int32_t(state.range(0));
-    return settings;
-}
 
 // A click on the generate button until the list is filled and idle.
 void BM_WindowGenerate(benchmark::State &state) {

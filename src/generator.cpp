@@ -6,7 +6,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -53,30 +55,59 @@ bool HasUsableChars(const std::array<bool, 4> &chosen, const TExcludedTable &exc
     return false;
 }
 
-// The generic run, for any source of draws: every draw goes through
-// RandomBelow, in the order that defines the run.
-template <class Source>
-void Run(const TPassSettings &settings, TPasswordDestination &destination, Source &source) {
-    const qsizetype wanted = settings.Output;
-    if (destination.Count() >= wanted)
-        return;
+// What a run works with, once it is known that it can finish: the chosen
+// classes and the excluded characters. None when the destination holds the
+// requested number already.
+struct TRunChoices {
+    std::array<bool, 4> chosen;
+    TExcludedTable excluded;
+};
 
-    const std::array<bool, 4> chosen = ChosenClasses(settings);
-    const TExcludedTable excluded = ExcludedAscii(settings.ExclusionChar);
-    if (MayNeedChars(settings) && !HasUsableChars(chosen, excluded))
+std::optional<TRunChoices> Prepare(const TPassSettings &settings,
+                                   const TPasswordDestination &destination) {
+    if (destination.Count() >= settings.Output)
+        return std::nullopt;
+    TRunChoices choices{ChosenClasses(settings), ExcludedAscii(settings.ExclusionChar)};
+    if (MayNeedChars(settings) && !HasUsableChars(choices.chosen, choices.excluded))
         throw ENoUsableChars();
+    return choices;
+}
 
+// The frame of a run: passwords until the destination holds the requested
+// number, each of the fixed length or, in range mode, of a length drawn
+// first; `fill(out, length)` makes its characters. The current password's
+// buffer is wiped however the run ends.
+template <class String, class Source, class Fill>
+void MakePasswords(const TPassSettings &settings, TPasswordDestination &destination, Source &source,
+                   Fill &&fill) {
     const bool range = IsRangeMode(settings);
     std::int32_t length = range ? 0 : settings.PasswordLengthFixed;
-    std::u16string password;                    // the current password, reused for each one
-    const platform::TWipeOnExit wipe(password); // however the run ends
-    while (destination.Count() < wanted) {
+    String password; // the current password, reused for each one
+    const platform::TWipeOnExit wipe(password);
+    while (destination.Count() < settings.Output) {
         if (range)
             length = platform::RandomBetween(source, settings.PasswordLengthStart,
                                              settings.PasswordLengthEnd);
         password.resize(std::size_t(std::max(length, 0)));
-        if (length > 0) {
-            char16_t *out = password.data();
+        if (length > 0)
+            fill(password.data(), length);
+        if constexpr (std::is_same_v<String, std::string>)
+            destination.AppendAscii(password);
+        else
+            destination.Append(QStringView(password));
+    }
+}
+
+// The generic run, for any source of draws: every draw goes through
+// RandomBelow, in the order that defines the run.
+template <class Source>
+void Run(const TPassSettings &settings, TPasswordDestination &destination, Source &source) {
+    const std::optional<TRunChoices> choices = Prepare(settings, destination);
+    if (!choices)
+        return;
+    const auto &[chosen, excluded] = *choices;
+    MakePasswords<std::u16string>(
+        settings, destination, source, [&](char16_t *out, std::int32_t length) {
             for (std::int32_t filled = 0; filled < length;) {
                 const std::uint32_t c = source.RandomBelow(4);
                 if (!chosen[c])
@@ -87,9 +118,7 @@ void Run(const TPassSettings &settings, TPasswordDestination &destination, Sourc
                     continue;
                 out[filled++] = candidate;
             }
-        }
-        destination.Append(QStringView(password));
-    }
+        });
 }
 
 // What the keystream's bytes give, with the rule of UniformBelow<8>. A class
@@ -156,90 +185,74 @@ qsizetype ExpectedCharacters(const TPassSettings &settings, qsizetype passwords)
 // of their own at the end of a block.
 void RunChaCha(const TPassSettings &settings, TPasswordDestination &destination,
                platform::TChaChaRandom &random) {
-    const qsizetype wanted = settings.Output;
-    if (destination.Count() >= wanted)
+    const std::optional<TRunChoices> choices = Prepare(settings, destination);
+    if (!choices)
         return;
-
-    const std::array<bool, 4> chosen = ChosenClasses(settings);
-    const TExcludedTable excluded = ExcludedAscii(settings.ExclusionChar);
-    if (MayNeedChars(settings) && !HasUsableChars(chosen, excluded))
-        throw ENoUsableChars();
-    const TPassTable table = PassTable(chosen, excluded);
-
-    const qsizetype passwords = wanted - destination.Count();
+    const std::array<bool, 4> &chosen = choices->chosen;
+    const TPassTable table = PassTable(chosen, choices->excluded);
+    const qsizetype passwords = settings.Output - destination.Count();
     destination.Expect(passwords, ExpectedCharacters(settings, passwords));
 
-    const bool range = IsRangeMode(settings);
-    std::int32_t length = range ? 0 : settings.PasswordLengthFixed;
-    std::string password;                       // the current password, reused for each one
-    const platform::TWipeOnExit wipe(password); // however the run ends
-    while (destination.Count() < wanted) {
-        if (range)
-            length = platform::RandomBetween(random, settings.PasswordLengthStart,
-                                             settings.PasswordLengthEnd);
-        password.resize(std::size_t(std::max(length, 0)));
-        if (length > 0) {
-            const unsigned char *p = random.Next();
-            const unsigned char *const end = random.End();
-            auto *out = reinterpret_cast<unsigned char *>(password.data());
-            unsigned char *const full = out + length;
-            unsigned char *const fullButOne = full - 1;
-            // Below these, two bytes or four bytes are left in the block.
-            const unsigned char *const last = end - 1;
-            const unsigned char *const lastButTwo = end - 3;
-            // One byte at a time, with a new block where the stream runs out.
-            auto nextByte = [&]() -> unsigned {
-                if (p == end)
-                    p = random.NextBlock();
-                return *p++;
-            };
-            while (out != full) {
-                // Two passes at once while both are common ones: each takes
-                // a class byte and a position byte and appends a character.
-                while (out < fullButOne && p < lastButTwo) {
-                    std::uint32_t word;
-                    std::memcpy(&word, p, sizeof word);
-                    const unsigned char first = table[(word >> 6) & 0x3FF];
-                    const unsigned char second = table[word >> 22];
-                    if (std::min(first, second) <= kRejected)
-                        break;
-                    out[0] = first;
-                    out[1] = second;
-                    out += 2;
-                    p += 4;
-                }
-                if (out == full)
+    MakePasswords<std::string>(settings, destination, random, [&](char *text, std::int32_t length) {
+        const unsigned char *p = random.Next();
+        const unsigned char *const end = random.End();
+        auto *out = reinterpret_cast<unsigned char *>(text);
+        unsigned char *const full = out + length;
+        unsigned char *const fullButOne = full - 1;
+        // Below these, two bytes or four bytes are left in the block.
+        const unsigned char *const last = end - 1;
+        const unsigned char *const lastButTwo = end - 3;
+        // One byte at a time, with a new block where the stream runs out.
+        auto nextByte = [&]() -> unsigned {
+            if (p == end)
+                p = random.NextBlock();
+            return *p++;
+        };
+        while (out != full) {
+            // Two passes at once while both are common ones: each takes a
+            // class byte and a position byte and appends a character.
+            while (out < fullButOne && p < lastButTwo) {
+                std::uint32_t word;
+                std::memcpy(&word, p, sizeof word);
+                const unsigned char first = table[(word >> 6) & 0x3FF];
+                const unsigned char second = table[word >> 22];
+                if (std::min(first, second) <= kRejected)
                     break;
-                if (p < last) [[likely]] {
-                    std::uint16_t pair;
-                    std::memcpy(&pair, p, sizeof pair);
-                    const unsigned char v = table[pair >> 6];
-                    if (v > kRejected) {
-                        *out++ = v;
-                        p += 2;
-                        continue;
-                    }
-                    if (v != kRejected) {
-                        p += v == kNotChosen ? 1 : 2;
-                        continue;
-                    }
-                }
-                // A rejected position byte, or a pass across the end of the
-                // block: the same pass one byte at a time.
-                const unsigned c = nextByte() >> 6;
-                if (!chosen[c])
-                    continue;
-                unsigned char v;
-                do
-                    v = table[PassIndex(c, nextByte())];
-                while (v == kRejected);
-                if (v != kExcluded)
-                    *out++ = v;
+                out[0] = first;
+                out[1] = second;
+                out += 2;
+                p += 4;
             }
-            random.Served(p);
+            if (out == full)
+                break;
+            if (p < last) [[likely]] {
+                std::uint16_t pair;
+                std::memcpy(&pair, p, sizeof pair);
+                const unsigned char v = table[pair >> 6];
+                if (v > kRejected) {
+                    *out++ = v;
+                    p += 2;
+                    continue;
+                }
+                if (v != kRejected) {
+                    p += v == kNotChosen ? 1 : 2;
+                    continue;
+                }
+            }
+            // A rejected position byte, or a pass across the end of the
+            // block: the same pass one byte at a time.
+            const unsigned c = nextByte() >> 6;
+            if (!chosen[c])
+                continue;
+            unsigned char v;
+            do
+                v = table[PassIndex(c, nextByte())];
+            while (v == kRejected);
+            if (v != kExcluded)
+                *out++ = v;
         }
-        destination.AppendAscii(password);
-    }
+        random.Served(p); // wipes what the password took from the stream
+    });
 }
 
 } // namespace

@@ -491,18 +491,10 @@ private slots:
 
     // Only a regular file holds settings: a pipe reads as missing at once,
     // a link to a device too, and a store to either fails with the message.
-    void specialFiles_data() {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("pipe") << QStringLiteral("pipe");
-        QTest::newRow("link to /dev/zero") << QStringLiteral("zero");
-    }
+    void specialFiles_data() { SpecialFileData(); }
     void specialFiles() {
         QFETCH(QString, kind);
-        const QByteArray path = QFile::encodeName(Path());
-        if (kind == QLatin1String("pipe"))
-            QVERIFY(::mkfifo(path.constData(), 0600) == 0);
-        else
-            QVERIFY(::symlink("/dev/zero", path.constData()) == 0);
+        QVERIFY(MakeSpecialFile(kind, Path()));
         QCOMPARE(TIniFile(Path()).ReadInteger(u"Setting", u"Output", 50), 50);
         ExpectWriteFails(Path());
     }

@@ -217,19 +217,11 @@ private slots:
 
     // Only a regular file is read or written: a pipe neither blocks nor is
     // written, a device is neither read nor written.
-    void specialFiles_data() {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("pipe") << QStringLiteral("pipe");
-        QTest::newRow("link to /dev/zero") << QStringLiteral("zero");
-    }
+    void specialFiles_data() { SpecialFileData(); }
     void specialFiles() {
         QFETCH(QString, kind);
-        const QByteArray path = QFile::encodeName(Path());
-        if (kind == QLatin1String("pipe"))
-            QVERIFY(::mkfifo(path.constData(), 0600) == 0);
-        else
-            QVERIFY(::symlink("/dev/zero", path.constData()) == 0);
-        QVERIFY(!platform::ReadRegularFile(platform::TFilePlace::FromNativePath(path)));
+        QVERIFY(MakeSpecialFile(kind, Path()));
+        QVERIFY(!platform::ReadRegularFile(platform::TFilePlace::FromPath(Path())));
         QVERIFY(!SaveFileAtomically(Path(), "a\r\n"));
         QCOMPARE(Entries(), QStringList{QStringLiteral("list.txt")});
     }
