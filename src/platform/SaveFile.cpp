@@ -41,16 +41,19 @@ private:
 QByteArray TemporaryPrefix(const QByteArray &name) {
     return '.' + name + ".sortena-";
 }
+constexpr QByteArrayView kTemporaryMark(".sortena-");
 constexpr int kTemporarySuffix = 6;
 // A temporary file younger than this may still be in the making.
 constexpr std::time_t kStaleSeconds = 10;
 
-bool IsTemporaryOf(const char *entry, const QByteArray &name) {
-    const QByteArray prefix = TemporaryPrefix(name);
+// Whether a name in a folder is one of the program's temporary files.
+bool IsTemporary(const char *entry) {
     const QByteArrayView text(entry);
-    if (text.size() != prefix.size() + kTemporarySuffix || !text.startsWith(prefix))
+    const qsizetype mark = text.size() - kTemporarySuffix - kTemporaryMark.size();
+    if (!text.startsWith('.') || mark < 1 ||
+        text.sliced(mark, kTemporaryMark.size()) != kTemporaryMark)
         return false;
-    for (const char c : text.sliced(prefix.size()))
+    for (const char c : text.last(kTemporarySuffix))
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
             return false;
     return true;
@@ -70,10 +73,10 @@ QByteArray NewTemporaryName(const QByteArray &name) {
     return result;
 }
 
-// Removes the temporary files of `name` that a killed write left: regular
+// Removes the temporary files that killed writes left in the folder: regular
 // files of the program's naming, owned by this user, older than a few
 // seconds and locked by no running write.
-void RemoveStaleTemporaries(int folder, const QByteArray &name) {
+void RemoveStaleTemporaries(int folder) {
     const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listFd < 0)
         return;
@@ -84,7 +87,7 @@ void RemoveStaleTemporaries(int folder, const QByteArray &name) {
     }
     const std::time_t now = std::time(nullptr);
     while (const dirent *entry = ::readdir(dir)) {
-        if (!IsTemporaryOf(entry->d_name, name))
+        if (!IsTemporary(entry->d_name))
             continue;
         const TFd fd(
             ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -288,7 +291,7 @@ bool Write(const TFilePlace &place, QByteArrayView content, mode_t newFileMode, 
         return false;
     }
 
-    RemoveStaleTemporaries(folder, place.name);
+    RemoveStaleTemporaries(folder);
     switch (ReplaceAtomically(folder, place.name, content, exists ? &st : nullptr, newFileMode)) {
     case TReplace::Done:
         return true;

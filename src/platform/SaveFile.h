@@ -57,8 +57,9 @@ std::optional<QByteArray> ReadRegularFile(const TFilePlace &place);
 // Returns false on any failure (no access, no room, a failed write or sync,
 // something other than a regular file at the target); after a failure of
 // the atomic replacement the target is exactly as it was.
-// Temporary files that an earlier write left behind when it was killed (only
-// on file systems that cannot make unnamed temporary files) are removed.
+// Temporary files that earlier writes into the same folder left behind when
+// they were killed (on file systems that cannot make unnamed temporary
+// files) are removed.
 bool WriteFileContent(const TFilePlace &place, QByteArrayView content, mode_t newFileMode);
 
 // The same for a file given by its path.

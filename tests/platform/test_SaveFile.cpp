@@ -174,15 +174,16 @@ private slots:
         QCOMPARE(Entries(), QStringList{QStringLiteral("list.txt")});
     }
 
-    // A temporary file that a killed save left (on a file system without
-    // unnamed temporary files) goes with the next save into the folder; a
-    // fresh one may belong to a save still running, and other names are not
-    // the program's.
+    // Temporary files that killed saves or stores left (on a file system
+    // without unnamed temporary files) go with the next save into the
+    // folder; a fresh one may belong to a save still running, and other
+    // names are not the program's.
     void staleTemporariesGo() {
-        const QStringList names = {
-            QStringLiteral(".list.txt.sortena-Ab3xY9"), QStringLiteral(".list.txt.sortena-fresh1"),
-            QStringLiteral(".list.txt.sortena-short"), QStringLiteral(".other.txt.sortena-Ab3xY9"),
-            QStringLiteral("list.txt.Ab3xY9")};
+        const QStringList names = {QStringLiteral(".list.txt.sortena-Ab3xY9"),
+                                   QStringLiteral(".sortena.ini.sortena-Zz0aa1"),
+                                   QStringLiteral(".list.txt.sortena-fresh1"),
+                                   QStringLiteral(".list.txt.sortena-short"),
+                                   QStringLiteral("list.txt.Ab3xY9")};
         for (const QString &name : names)
             WriteAll(dir_.filePath(name), "passwords\r\n");
         const timespec old[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
@@ -191,7 +192,7 @@ private slots:
                 QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(dir_.filePath(name)).constData(),
                                     old, 0) == 0);
         QVERIFY(SaveFileAtomically(Path(), "a\r\n"));
-        QStringList expected = names.mid(1);
+        QStringList expected = names.mid(2);
         expected << QStringLiteral("list.txt");
         expected.sort();
         QStringList entries = Entries();
