@@ -105,7 +105,8 @@ void Run(const TPassSettings &settings, TPasswordDestination &destination, Sourc
     const std::optional<TRunChoices> choices = Prepare(settings, destination);
     if (!choices)
         return;
-    const auto &[chosen, excluded] = *choices;
+    const std::array<bool, 4> &chosen = choices->chosen;
+    const TExcludedTable &excluded = choices->excluded;
     MakePasswords<std::u16string>(
         settings, destination, source, [&](char16_t *out, std::int32_t length) {
             for (std::int32_t filled = 0; filled < length;) {
