@@ -136,10 +136,12 @@ void Run(const TPassSettings &settings, TPasswordDestination &destination, Sourc
 // position byte is rejected (the pass goes on with further position bytes).
 // In that order a class byte and the position byte after it, read as one
 // little-endian number shifted right by 6, are the index itself. At 1 KiB
-// the table stays in the fastest cache.
-constexpr unsigned char kNotChosen = 0;
-constexpr unsigned char kExcluded = 1;
-constexpr unsigned char kRejected = 2;
+// the table stays in the fastest cache. The markers have the high bit set,
+// which no character has.
+constexpr unsigned char kMarker = 0x80;
+constexpr unsigned char kNotChosen = kMarker | 0;
+constexpr unsigned char kExcluded = kMarker | 1;
+constexpr unsigned char kRejected = kMarker | 2;
 using TPassTable = std::array<unsigned char, 1024>;
 
 constexpr unsigned PassIndex(unsigned c, unsigned positionByte) {
@@ -199,10 +201,8 @@ void RunChaCha(const TPassSettings &settings, TPasswordDestination &destination,
         const unsigned char *const end = random.End();
         auto *out = reinterpret_cast<unsigned char *>(text);
         unsigned char *const full = out + length;
-        unsigned char *const fullButOne = full - 1;
-        // Below these, two bytes or four bytes are left in the block.
+        // Below this, two bytes are left in the block.
         const unsigned char *const last = end - 1;
-        const unsigned char *const lastButTwo = end - 3;
         // One byte at a time, with a new block where the stream runs out.
         auto nextByte = [&]() -> unsigned {
             if (p == end)
@@ -211,13 +211,16 @@ void RunChaCha(const TPassSettings &settings, TPasswordDestination &destination,
         };
         while (out != full) {
             // Two passes at once while both are common ones: each takes a
-            // class byte and a position byte and appends a character.
-            while (out < fullButOne && p < lastButTwo) {
+            // class byte and a position byte and appends a character. The
+            // loop runs at most as often as two characters fit in the
+            // password and four bytes in the block.
+            for (std::ptrdiff_t pairs = std::min((full - out) / 2, (end - p) / 4); pairs > 0;
+                 --pairs) {
                 std::uint32_t word;
                 std::memcpy(&word, p, sizeof word);
                 const unsigned char first = table[(word >> 6) & 0x3FF];
                 const unsigned char second = table[word >> 22];
-                if (std::min(first, second) <= kRejected)
+                if (((first | second) & kMarker) != 0)
                     break;
                 out[0] = first;
                 out[1] = second;
@@ -230,7 +233,7 @@ void RunChaCha(const TPassSettings &settings, TPasswordDestination &destination,
                 std::uint16_t pair;
                 std::memcpy(&pair, p, sizeof pair);
                 const unsigned char v = table[pair >> 6];
-                if (v > kRejected) {
+                if ((v & kMarker) == 0) {
                     *out++ = v;
                     p += 2;
                     continue;
