@@ -195,6 +195,12 @@ void RunChaCha(const TPassSettings &settings, TPasswordDestination &destination,
     const TPassTable table = PassTable(chosen, choices->excluded);
     const qsizetype passwords = settings.Output - destination.Count();
     destination.Expect(passwords, ExpectedCharacters(settings, passwords));
+    // What the run read from the stream is wiped when it ends, however it
+    // ends; the blocks before were overwritten by the next.
+    struct TWipeServed {
+        platform::TChaChaRandom &random;
+        ~TWipeServed() { random.WipeServed(); }
+    } wipeServed{random};
 
     MakePasswords<std::string>(settings, destination, random, [&](char *text, std::int32_t length) {
         const unsigned char *p = random.Next();
@@ -255,7 +261,7 @@ void RunChaCha(const TPassSettings &settings, TPasswordDestination &destination,
             if (v != kExcluded)
                 *out++ = v;
         }
-        random.Served(p); // wipes what the password took from the stream
+        random.Served(p);
     });
 }
 

@@ -31,11 +31,11 @@ TChaChaRandom::~TChaChaRandom() {
 }
 
 void TChaChaRandom::Refill() {
-    // Every served byte has been wiped; wiping what is left makes the buffer
-    // all zero, so XOR-ing it with the keystream yields the stream itself.
-    sodium_memzero(buffer_ + pos_, sizeof buffer_ - pos_);
+    // The keystream XOR-ed onto zeros is the stream itself; it overwrites
+    // every byte of the block before, served or not.
     static constexpr unsigned char kNonce[kNonceBytes] = {};
-    crypto_stream_chacha20_xor_ic(buffer_, buffer_, sizeof buffer_, kNonce, nextBlock_, key_);
+    alignas(64) static constexpr unsigned char kZeros[kBufferBytes] = {};
+    crypto_stream_chacha20_xor_ic(buffer_, kZeros, sizeof buffer_, kNonce, nextBlock_, key_);
     nextBlock_ += sizeof buffer_ / kChaChaBlock;
     pos_ = 0;
 }

@@ -51,8 +51,9 @@ template <class Source> std::int32_t RandomBetween(Source &source, std::int32_t 
 
 // The program's generator: a ChaCha20 keystream under a key taken once from
 // the operating system's entropy. The stream is produced in blocks into a
-// buffer and served word by word; every word is wiped from the buffer as it
-// is handed out, and key and buffer are wiped on destruction.
+// buffer and served word by word; every word that Take hands out is wiped
+// from the buffer at once (bulk readers wipe theirs when done, or the next
+// block overwrites them), and key and buffer are wiped on destruction.
 class TChaChaRandom final : public TRandomSource {
 public:
     static constexpr std::size_t kKeyBytes = 32;
@@ -82,23 +83,21 @@ public:
     }
 
     // Bulk access for tight loops that draw single bytes: the caller reads
-    // the unserved bytes [Next(), End()) through a pointer of its own, then
-    // hands back how far it read with Served(), which wipes what it read.
-    // NextBlock() does the same for a caller that has read up to End(), and
-    // gives the start of a new block. Draws through Take() or RandomBelow()
-    // must not interleave with a caller's own pointer.
+    // the unserved bytes [Next(), End()) through a pointer of its own and
+    // hands back how far it read with Served(). What it read stays in the
+    // buffer until NextBlock() overwrites the whole block with the next one
+    // (and gives its start), or until WipeServed() when the caller is done.
+    // Draws through Take() or RandomBelow() may come between, not while the
+    // caller holds its own pointer.
     const unsigned char *Next() const { return buffer_ + pos_; }
     const unsigned char *End() const { return buffer_ + kBufferBytes; }
-    void Served(const unsigned char *to) {
-        const std::size_t end = std::size_t(to - buffer_);
-        std::memset(buffer_ + pos_, 0, end - pos_);
-        pos_ = end;
-    }
+    void Served(const unsigned char *to) { pos_ = std::size_t(to - buffer_); }
     const unsigned char *NextBlock() {
-        Served(End());
         Refill();
         return buffer_;
     }
+    // Wipes every byte of the block that has been handed out.
+    void WipeServed() { std::memset(buffer_, 0, pos_); }
 
     // Small bounds, the common case, take a single byte per raw draw.
     std::uint32_t RandomBelow(std::uint32_t n) override {
