@@ -6,6 +6,8 @@
 #include "generator.h"
 
 #include <QCryptographicHash>
+
+#include <algorithm>
 #include <QtTest>
 
 namespace {
@@ -112,6 +114,8 @@ private slots:
             random.RandomBelow(256);
         TPasswordList list;
         CreatePasswords(settings, list, random);
+        // Nothing the run read from the stream is left in the generator.
+        QVERIFY(std::all_of(random.Begin(), random.Next(), [](unsigned char b) { return b == 0; }));
         QCryptographicHash hash(QCryptographicHash::Sha256);
         for (qsizetype i = 0; i < list.Count(); ++i) {
             hash.addData(list.Utf8At(i));

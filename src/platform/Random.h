@@ -89,6 +89,7 @@ public:
     // (and gives its start), or until WipeServed() when the caller is done.
     // Draws through Take() or RandomBelow() may come between, not while the
     // caller holds its own pointer.
+    const unsigned char *Begin() const { return buffer_; }
     const unsigned char *Next() const { return buffer_ + pos_; }
     const unsigned char *End() const { return buffer_ + kBufferBytes; }
     void Served(const unsigned char *to) { pos_ = std::size_t(to - buffer_); }
