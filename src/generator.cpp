@@ -183,9 +183,10 @@ qsizetype ExpectedCharacters(const TPassSettings &settings, qsizetype passwords)
 // The same run with the program's own generator: the character draws read
 // the keystream through a local pointer, two bytes and one look-up in the
 // pass table a pass (two passes at once while both append), instead of a
-// call per draw; the bytes read are wiped once per
-// password. Length draws go through RandomBelow, whose wider draws have rules
-// of their own at the end of a block.
+// call per draw; each block is overwritten by the next, and what the run
+// read of the last one is wiped when it ends. Length draws go through
+// RandomBelow, whose wider draws have rules of their own at the end of a
+// block.
 void RunChaCha(const TPassSettings &settings, TPasswordDestination &destination,
                platform::TChaChaRandom &random) {
     const std::optional<TRunChoices> choices = Prepare(settings, destination);

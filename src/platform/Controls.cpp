@@ -115,6 +115,17 @@ QAction *StandardEditAction(const QMenu *menu, const char *caption) {
     return nullptr;
 }
 
+void PopupEditMenu(QLineEdit *edit, const QContextMenuEvent *event, const char *caption,
+                   const std::function<void()> &instead) {
+    QMenu *menu = edit->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (QAction *action = StandardEditAction(menu, caption)) {
+        action->disconnect();
+        QObject::connect(action, &QAction::triggered, edit, instead);
+    }
+    menu->popup(event->globalPos());
+}
+
 void FitLabelToText(QLabel *label) {
     const QSize needed = label->sizeHint();
     label->resize(std::max(label->width(), needed.width()),
@@ -160,18 +171,12 @@ void TLabeledEdit::contextMenuEvent(QContextMenuEvent *event) {
         QLineEdit::contextMenuEvent(event);
         return;
     }
-    QMenu *menu = createStandardContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (QAction *copy = StandardEditAction(menu, "&Copy")) {
-        // The menu's own Copy would put the text on the clipboard unmarked;
-        // this one marks it.
-        copy->disconnect();
-        connect(copy, &QAction::triggered, this, [this] {
-            if (hasSelectedText())
-                CopySecretText(selectedText());
-        });
-    }
-    menu->popup(event->globalPos());
+    // The menu's own Copy would put the text on the clipboard unmarked; this
+    // one marks it.
+    PopupEditMenu(this, event, "&Copy", [this] {
+        if (hasSelectedText())
+            CopySecretText(selectedText());
+    });
 }
 
 void TLabeledEdit::mouseReleaseEvent(QMouseEvent *event) {

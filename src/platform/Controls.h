@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QValidator>
 
+#include <functional>
+
 namespace platform {
 
 // A caption as shown and as read out: without its "&" accelerator marks.
@@ -31,6 +33,11 @@ public:
 // toolkit's own words (translated where a translation is installed), is
 // `caption`: "&Copy", "&Paste"; or null.
 QAction *StandardEditAction(const QMenu *menu, const char *caption);
+
+// Shows the edit's standard context menu at the event's place, with the
+// action named `caption` doing `instead` of its own work.
+void PopupEditMenu(QLineEdit *edit, const QContextMenuEvent *event, const char *caption,
+                   const std::function<void()> &instead);
 
 // A label that grows to its whole text (the accelerator's underline and the
 // descenders included) where the font needs more room than its designed
@@ -92,7 +99,6 @@ public:
     QLabel *EditLabel() const { return label_; }
 
     void SetSecret(bool secret) { secret_ = secret; }
-    bool Secret() const { return secret_; }
 
 protected:
     void moveEvent(QMoveEvent *event) override;

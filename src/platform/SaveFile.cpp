@@ -38,10 +38,10 @@ private:
 };
 
 // Temporary files are named ".NAME.sortena-XXXXXX" beside the file NAME.
-QByteArray TemporaryPrefix(const QByteArray &name) {
-    return '.' + name + ".sortena-";
-}
 constexpr QByteArrayView kTemporaryMark(".sortena-");
+QByteArray TemporaryPrefix(const QByteArray &name) {
+    return QByteArray(1, '.').append(name).append(kTemporaryMark);
+}
 constexpr int kTemporarySuffix = 6;
 // A temporary file younger than this may still be in the making.
 constexpr std::time_t kStaleSeconds = 10;

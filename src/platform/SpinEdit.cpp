@@ -3,13 +3,11 @@
 #include "platform/Controls.h"
 #include "platform/IntegerRule.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QMenu>
 #include <QToolButton>
 
 #include <algorithm>
@@ -109,13 +107,7 @@ void TSpinEdit::Paste() {
 }
 
 void TSpinEdit::contextMenuEvent(QContextMenuEvent *event) {
-    QMenu *menu = createStandardContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (QAction *paste = StandardEditAction(menu, "&Paste")) {
-        paste->disconnect();
-        connect(paste, &QAction::triggered, this, [this] { Paste(); });
-    }
-    menu->popup(event->globalPos());
+    PopupEditMenu(this, event, "&Paste", [this] { Paste(); });
 }
 
 void TSpinEdit::inputMethodEvent(QInputMethodEvent *event) {
