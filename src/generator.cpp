@@ -216,24 +216,60 @@ void RunChaCha(const TPassSettings &settings, TPasswordDestination &destination,
                 p = random.NextBlock();
             return *p++;
         };
+        // The pair of passes in `word` holds a marker. What is known
+        // without a branch is done without one: a leading character is
+        // appended, and a rejected position byte is followed by the next
+        // one, which is looked up at once; only a second rejection in a
+        // row takes the loop. The pair loop's exit is then the one branch
+        // that a marker costs, whichever it is.
+        auto ResolveMarker = [&](std::uint32_t word, unsigned char first, unsigned char second) {
+            const unsigned firstAppends = (first & kMarker) == 0;
+            *out = first;
+            out += firstAppends;
+            p += 2 * firstAppends;
+            // The pass at p has the marker.
+            const unsigned char marker = firstAppends ? second : first;
+            const unsigned c = firstAppends ? (word >> 22) & 3 : (word >> 6) & 3;
+            const bool rejected = marker == kRejected;
+            const unsigned char retry = table[PassIndex(c, p[2])];
+            if (rejected && retry == kRejected) [[unlikely]] {
+                p += 3;
+                unsigned char v;
+                do
+                    v = table[PassIndex(c, nextByte())];
+                while (v == kRejected);
+                if (v != kExcluded)
+                    *out++ = v;
+                return;
+            }
+            // There is room: the pair loop left two characters of it.
+            *out = retry;
+            out += rejected & ((retry & kMarker) == 0);
+            p += rejected ? 3 : marker == kNotChosen ? 1 : 2;
+        };
         while (out != full) {
             // Two passes at once while both are common ones: each takes a
             // class byte and a position byte and appends a character. The
             // loop runs at most as often as two characters fit in the
-            // password and four bytes in the block.
-            for (std::ptrdiff_t pairs = std::min((full - out) / 2, (end - p) / 4); pairs > 0;
-                 --pairs) {
+            // password and eight bytes in the block, so that a pass with a
+            // marker and one more position byte can be read whole.
+            std::ptrdiff_t pairs = std::min((full - out) / 2, (end - p - 4) / 4);
+            for (; pairs > 0; --pairs) {
                 std::uint32_t word;
                 std::memcpy(&word, p, sizeof word);
                 const unsigned char first = table[(word >> 6) & 0x3FF];
                 const unsigned char second = table[word >> 22];
-                if (((first | second) & kMarker) != 0)
+                if (((first | second) & kMarker) != 0) [[unlikely]] {
+                    ResolveMarker(word, first, second);
                     break;
+                }
                 out[0] = first;
                 out[1] = second;
                 out += 2;
                 p += 4;
             }
+            if (pairs > 0)
+                continue;
             if (out == full)
                 break;
             if (p < last) [[likely]] {
