@@ -1,5 +1,6 @@
 #include "generator.h"
 
+#include "BlockPasses.h"
 #include "platform/Wipe.h"
 
 #include <algorithm>
@@ -12,10 +13,11 @@
 
 namespace {
 
+using passes::TExcludedTable;
+
 // Every class character is printable ASCII, so the exclusion text matters
 // only through its ASCII code units; a table of them gives the same answer
 // as scanning the text for every candidate.
-using TExcludedTable = std::array<bool, 128>;
 
 TExcludedTable ExcludedAscii(const QString &exclusion) {
     TExcludedTable excluded{};
@@ -75,9 +77,10 @@ std::optional<TRunChoices> Prepare(const TPassSettings &settings,
 
 // The frame of a run: passwords until the destination holds the requested
 // number, each of the fixed length or, in range mode, of a length drawn
-// first; `fill(out, length)` makes its characters. The current password's
-// buffer is wiped however the run ends.
-template <class String, class Source, class Fill>
+// first; `fill(out, length)` makes its characters, and may write up to
+// `slack` bytes past them. The current password's buffer is wiped however
+// the run ends.
+template <class String, std::size_t slack = 0, class Source, class Fill>
 void MakePasswords(const TPassSettings &settings, TPasswordDestination &destination, Source &source,
                    Fill &&fill) {
     const bool range = IsRangeMode(settings);
@@ -88,13 +91,14 @@ void MakePasswords(const TPassSettings &settings, TPasswordDestination &destinat
         if (range)
             length = platform::RandomBetween(source, settings.PasswordLengthStart,
                                              settings.PasswordLengthEnd);
-        password.resize(std::size_t(std::max(length, 0)));
+        const auto size = std::size_t(std::max(length, 0));
+        password.resize(size + slack);
         if (length > 0)
             fill(password.data(), length);
         if constexpr (std::is_same_v<String, std::string>)
-            destination.AppendAscii(password);
+            destination.AppendAscii(std::string_view(password.data(), size));
         else
-            destination.Append(QStringView(password));
+            destination.Append(QStringView(password.data(), qsizetype(size)));
     }
 }
 
@@ -127,50 +131,13 @@ void Run(const TPassSettings &settings, TPasswordDestination &destination, Sourc
 // divides 256, so no byte is rejected). A position draw in a class of n
 // characters (n at most 256) takes one byte b per try: it stands for
 // position (b * n) >> 8, unless the low byte of b * n falls below 256 mod n,
-// when it is rejected and the position is drawn again.
-//
-// The pass table gives, for a class c and a position byte b, at index
-// b * 4 + c, what the pass makes of them: the character appended (printable
-// ASCII), or a marker: the class is not chosen (the pass used only the class
-// byte), the candidate is excluded (the pass used both bytes), or the
-// position byte is rejected (the pass goes on with further position bytes).
-// In that order a class byte and the position byte after it, read as one
-// little-endian number shifted right by 6, are the index itself. At 1 KiB
-// the table stays in the fastest cache. The markers have the high bit set,
-// which no character has.
-constexpr unsigned char kMarker = 0x80;
-constexpr unsigned char kNotChosen = kMarker | 0;
-constexpr unsigned char kExcluded = kMarker | 1;
-constexpr unsigned char kRejected = kMarker | 2;
-using TPassTable = std::array<unsigned char, 1024>;
-
-constexpr unsigned PassIndex(unsigned c, unsigned positionByte) {
-    return positionByte << 2 | c;
-}
-
-static_assert(std::endian::native == std::endian::little,
-              "the pass table is indexed by bytes of the stream read as little-endian numbers");
-
-TPassTable PassTable(const std::array<bool, 4> &chosen, const TExcludedTable &excluded) {
-    TPassTable table{};
-    for (unsigned c = 0; c < CharClasses.size(); ++c) {
-        const auto n = std::uint32_t(CharClasses[c].size());
-        const std::uint32_t threshold = (256 - n) % n;
-        for (unsigned byte = 0; byte < 256; ++byte) {
-            const std::uint32_t product = byte * n;
-            unsigned char &entry = table[PassIndex(c, byte)];
-            if (!chosen[c]) {
-                entry = kNotChosen;
-            } else if ((product & 0xFF) < threshold) {
-                entry = kRejected;
-            } else {
-                const char16_t ch = CharClasses[c][product >> 8];
-                entry = excluded[ch] ? kExcluded : (unsigned char)(ch);
-            }
-        }
-    }
-    return table;
-}
+// when it is rejected and the position is drawn again. The pass table
+// (BlockPasses.h) gives what a class byte and a position byte make.
+using passes::kExcluded;
+using passes::kMarker;
+using passes::kNotChosen;
+using passes::kRejected;
+using passes::PassIndex;
 
 // About how many characters a run will make, for the destination's hint.
 qsizetype ExpectedCharacters(const TPassSettings &settings, qsizetype passwords) {
@@ -181,19 +148,23 @@ qsizetype ExpectedCharacters(const TPassSettings &settings, qsizetype passwords)
 }
 
 // The same run with the program's own generator: the character draws read
-// the keystream through a local pointer, two bytes and one look-up in the
-// pass table a pass (two passes at once while both append), instead of a
-// call per draw; each block is overwritten by the next, and what the run
-// read of the last one is wiped when it ends. Length draws go through
-// RandomBelow, whose wider draws have rules of their own at the end of a
-// block.
+// the keystream through a local pointer instead of a call per draw. Where
+// the processor can, the passes of each block are worked out ahead, and
+// the run copies the characters of the passes up to the next marker at
+// once; elsewhere it looks two passes up at a time while both append. Each
+// block is overwritten by the next, and what the run read of the last one
+// is wiped when it ends. Length draws go through RandomBelow, whose wider
+// draws have rules of their own at the end of a block.
 void RunChaCha(const TPassSettings &settings, TPasswordDestination &destination,
                platform::TChaChaRandom &random) {
+    using passes::TBlockPasses;
+    static_assert(TBlockPasses::kBlockBytes == platform::TChaChaRandom::kBufferBytes);
+
     const std::optional<TRunChoices> choices = Prepare(settings, destination);
     if (!choices)
         return;
     const std::array<bool, 4> &chosen = choices->chosen;
-    const TPassTable table = PassTable(chosen, choices->excluded);
+    const passes::TPassTable table = passes::PassTable(chosen, choices->excluded);
     const qsizetype passwords = settings.Output - destination.Count();
     destination.Expect(passwords, ExpectedCharacters(settings, passwords));
     // What the run read from the stream is wiped when it ends, however it
@@ -202,76 +173,116 @@ void RunChaCha(const TPassSettings &settings, TPasswordDestination &destination,
         platform::TChaChaRandom &random;
         ~TWipeServed() { random.WipeServed(); }
     } wipeServed{random};
+    std::optional<TBlockPasses> ahead;
+    if (TBlockPasses::Available())
+        ahead.emplace(chosen, choices->excluded);
+    // Which block `ahead` holds the passes of.
+    std::optional<std::uint64_t> aheadOf;
 
-    MakePasswords<std::string>(settings, destination, random, [&](char *text, std::int32_t length) {
+    MakePasswords<std::string, TBlockPasses::kValuesRead>(settings, destination, random, [&](char *text, std::int32_t length) {
         const unsigned char *p = random.Next();
+        const unsigned char *const begin = random.Begin();
         const unsigned char *const end = random.End();
         auto *out = reinterpret_cast<unsigned char *>(text);
         unsigned char *const full = out + length;
         // Below this, two bytes are left in the block.
         const unsigned char *const last = end - 1;
+        auto prepareAhead = [&] {
+            if (ahead && aheadOf != random.Blocks()) {
+                ahead->Prepare(begin);
+                aheadOf = random.Blocks();
+            }
+        };
+        prepareAhead();
         // One byte at a time, with a new block where the stream runs out.
         auto nextByte = [&]() -> unsigned {
-            if (p == end)
+            if (p == end) {
                 p = random.NextBlock();
+                prepareAhead();
+            }
             return *p++;
         };
-        // The pair of passes in `word` holds a marker. What is known
-        // without a branch is done without one: a leading character is
-        // appended, and a rejected position byte is followed by the next
-        // one, which is looked up at once; only a second rejection in a
-        // row takes the loop. The pair loop's exit is then the one branch
-        // that a marker costs, whichever it is.
-        auto ResolveMarker = [&](std::uint32_t word, unsigned char first, unsigned char second) {
-            const unsigned firstAppends = (first & kMarker) == 0;
-            *out = first;
-            out += firstAppends;
-            p += 2 * firstAppends;
-            // The pass at p has the marker.
-            const unsigned char marker = firstAppends ? second : first;
-            const unsigned c = firstAppends ? (word >> 22) & 3 : (word >> 6) & 3;
+        // The rest of a pass of class c whose position bytes so far were
+        // rejected.
+        auto finishRejected = [&](unsigned c) {
+            unsigned char v;
+            do
+                v = table[PassIndex(c, nextByte())];
+            while (v == kRejected);
+            if (v != kExcluded)
+                *out++ = v;
+        };
+        // The pass at p, of class c, has the marker. What is known without
+        // a branch is done without one: a rejected position byte is
+        // followed by the next one, which is looked up at once, and only a
+        // second rejection in a row takes the loop. Reads up to p[2]; out
+        // has room for one more character.
+        auto passMarker = [&](unsigned char marker, unsigned c) {
             const bool rejected = marker == kRejected;
             const unsigned char retry = table[PassIndex(c, p[2])];
             if (rejected && retry == kRejected) [[unlikely]] {
                 p += 3;
-                unsigned char v;
-                do
-                    v = table[PassIndex(c, nextByte())];
-                while (v == kRejected);
-                if (v != kExcluded)
-                    *out++ = v;
+                finishRejected(c);
                 return;
             }
-            // There is room: the pair loop left two characters of it.
             *out = retry;
             out += rejected & ((retry & kMarker) == 0);
-            p += rejected ? 3 : marker == kNotChosen ? 1 : 2;
+            p += marker & 3u;
         };
         while (out != full) {
-            // Two passes at once while both are common ones: each takes a
-            // class byte and a position byte and appends a character. The
-            // loop runs at most as often as two characters fit in the
-            // password and eight bytes in the block, so that a pass with a
-            // marker and one more position byte can be read whole.
-            std::ptrdiff_t pairs = std::min((full - out) / 2, (end - p - 4) / 4);
-            for (; pairs > 0; --pairs) {
-                std::uint32_t word;
-                std::memcpy(&word, p, sizeof word);
-                const unsigned char first = table[(word >> 6) & 0x3FF];
-                const unsigned char second = table[word >> 22];
-                if (((first | second) & kMarker) != 0) [[unlikely]] {
-                    ResolveMarker(word, first, second);
+            const auto offset = std::size_t(p - begin);
+            if (ahead && offset < TBlockPasses::kAhead) {
+                // The passes in a row that append, copied at once (up to
+                // the slack past the password), then the one after them.
+                const std::size_t inARow = ahead->Appending(offset);
+                const unsigned char *const values = ahead->Values(offset);
+                std::memcpy(out, values, TBlockPasses::kValuesRead);
+                const auto room = std::size_t(full - out);
+                if (inARow >= room) {
+                    p += 2 * room;
                     break;
                 }
-                out[0] = first;
-                out[1] = second;
-                out += 2;
-                p += 4;
-            }
-            if (pairs > 0)
+                out += inARow;
+                p += 2 * inARow;
+                // A marker, or a pass that was not counted or not worked
+                // out (its value has no marker bit or is kStop, and no byte
+                // is used here).
+                const unsigned char v = values[inARow];
+                passMarker((v & kMarker) != 0 ? v : passes::kStop, unsigned(p[0]) >> 6);
                 continue;
-            if (out == full)
-                break;
+            }
+            if (!ahead) {
+                // Two passes at once while both are common ones: each takes
+                // a class byte and a position byte and appends a character.
+                // The loop runs at most as often as two characters fit in
+                // the password and eight bytes in the block, so that a pass
+                // with a marker can be read with the byte after it.
+                std::ptrdiff_t pairs = std::min((full - out) / 2, (end - p - 4) / 4);
+                for (; pairs > 0; --pairs) {
+                    std::uint32_t word;
+                    std::memcpy(&word, p, sizeof word);
+                    const unsigned char first = table[(word >> 6) & 0x3FF];
+                    const unsigned char second = table[word >> 22];
+                    if (((first | second) & kMarker) != 0) [[unlikely]] {
+                        // A leading character is appended without a branch.
+                        const unsigned firstAppends = (first & kMarker) == 0;
+                        *out = first;
+                        out += firstAppends;
+                        p += 2 * firstAppends;
+                        passMarker(firstAppends ? second : first,
+                                   firstAppends ? (word >> 22) & 3 : (word >> 6) & 3);
+                        break;
+                    }
+                    out[0] = first;
+                    out[1] = second;
+                    out += 2;
+                    p += 4;
+                }
+                if (pairs > 0)
+                    continue;
+                if (out == full)
+                    break;
+            }
             if (p < last) [[likely]] {
                 std::uint16_t pair;
                 std::memcpy(&pair, p, sizeof pair);
@@ -282,21 +293,15 @@ void RunChaCha(const TPassSettings &settings, TPasswordDestination &destination,
                     continue;
                 }
                 if (v != kRejected) {
-                    p += v == kNotChosen ? 1 : 2;
+                    p += v & 3u;
                     continue;
                 }
             }
             // A rejected position byte, or a pass across the end of the
             // block: the same pass one byte at a time.
             const unsigned c = nextByte() >> 6;
-            if (!chosen[c])
-                continue;
-            unsigned char v;
-            do
-                v = table[PassIndex(c, nextByte())];
-            while (v == kRejected);
-            if (v != kExcluded)
-                *out++ = v;
+            if (chosen[c])
+                finishRejected(c);
         }
         random.Served(p);
     });

@@ -57,6 +57,8 @@ template <class Source> std::int32_t RandomBetween(Source &source, std::int32_t 
 class TChaChaRandom final : public TRandomSource {
 public:
     static constexpr std::size_t kKeyBytes = 32;
+    // The stream is produced a block of this many bytes at a time.
+    static constexpr std::size_t kBufferBytes = 4096;
 
     // Seeded from the operating system's entropy.
     TChaChaRandom();
@@ -99,6 +101,9 @@ public:
     }
     // Wipes every byte of the block that has been handed out.
     void WipeServed() { std::memset(buffer_, 0, pos_); }
+    // A number that changes with every new block, so that a caller can
+    // tell whether the block it worked on is still the one in the buffer.
+    std::uint64_t Blocks() const { return nextBlock_; }
 
     // Small bounds, the common case, take a single byte per raw draw.
     std::uint32_t RandomBelow(std::uint32_t n) override {
@@ -114,7 +119,7 @@ private:
 
     static constexpr std::size_t kNonceBytes = 8;
     static constexpr std::size_t kChaChaBlock = 64;
-    static constexpr std::size_t kBufferBytes = 64 * kChaChaBlock;
+    static_assert(kBufferBytes % kChaChaBlock == 0);
 
     unsigned char key_[kKeyBytes];
     std::uint64_t nextBlock_ = 0;

@@ -1,0 +1,115 @@
+#pragma once
+
+// What the bytes of the keystream make of a password run's passes. A pass
+// takes a class byte and a position byte (and more position bytes while
+// they are rejected) and appends a character, or appends nothing.
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace passes {
+
+// The chosen classes, numbered as CharClasses, and the ASCII characters
+// that the exclusion text names.
+using TChosenClasses = std::array<bool, 4>;
+using TExcludedTable = std::array<bool, 128>;
+
+// What a pass makes of its bytes: a character (printable ASCII), or a
+// marker with the high bit set, which no character has. A marker's low two
+// bits are the bytes its pass has used when it ends there: the class is not
+// chosen (the class byte only), the candidate is excluded (both bytes), or
+// the position byte is rejected (the pass goes on with further position
+// bytes; three bytes when the next one is taken). kStop stands for passes
+// that were not worked out.
+constexpr unsigned char kMarker = 0x80;
+constexpr unsigned char kStop = kMarker | 0;
+constexpr unsigned char kNotChosen = kMarker | 1;
+constexpr unsigned char kExcluded = kMarker | 2;
+constexpr unsigned char kRejected = kMarker | 3;
+
+// The pass table: for a class c and a position byte b, at index b * 4 + c,
+// what the pass makes of them. A class byte and the position byte after it,
+// read as one little-endian number shifted right by 6, are the index
+// itself. At 1 KiB the table stays in the fastest cache.
+using TPassTable = std::array<unsigned char, 1024>;
+
+constexpr unsigned PassIndex(unsigned c, unsigned positionByte) {
+    return positionByte << 2 | c;
+}
+
+TPassTable PassTable(const TChosenClasses &chosen, const TExcludedTable &excluded);
+
+// Every pass that can start in a keystream block, worked out ahead with the
+// processor's vector unit, 32 start bytes at a time: for each start byte,
+// what the pass makes of it and the byte after it. Reading a run then comes
+// down to finding the next marker among the passes two bytes apart, with
+// no branch a character. Only where the processor has AVX2.
+class TBlockPasses {
+public:
+    static constexpr std::size_t kBlockBytes = 4096;
+    // Passes starting below this offset are worked out; the few after it,
+    // which may cross into the next block, are read one by one.
+    static constexpr std::size_t kAhead = kBlockBytes - 64;
+    // Most passes that Appending() counts at once.
+    static constexpr std::size_t kMostInARow = 56;
+    // Bytes that Values() may be read from, and a caller copies at once.
+    static constexpr std::size_t kValuesRead = 64;
+
+    // Whether this processor can, and tests have not turned it off.
+    static bool Available();
+    static void SetEnabledForTesting(bool enabled);
+
+    TBlockPasses(const TChosenClasses &chosen, const TExcludedTable &excluded);
+    // What it holds tells the stream ahead, so it is wiped.
+    ~TBlockPasses();
+    TBlockPasses(const TBlockPasses &) = delete;
+    TBlockPasses &operator=(const TBlockPasses &) = delete;
+
+    // Works out the passes of this block, kBlockBytes long. Only when
+    // Available().
+    void Prepare(const unsigned char *block);
+
+    // From a pass starting at offset o (below kAhead): how many passes in a
+    // row, each two bytes after the one before, append a character; at
+    // most kMostInARow. The pass after them has a marker, or was not
+    // counted.
+    std::size_t Appending(std::size_t o) const {
+        const std::size_t j = o >> 1;
+        std::uint64_t bits;
+        std::memcpy(&bits, (o & 1 ? oddMarkers_ : evenMarkers_) + (j >> 3), sizeof bits);
+        bits = (bits >> (j & 7)) | std::uint64_t(1) << kMostInARow;
+        return std::size_t(std::countr_zero(bits));
+    }
+    // What the passes starting at o, o + 2, o + 4, ... make: kValuesRead
+    // bytes; past kAhead they read kStop.
+    const unsigned char *Values(std::size_t o) const {
+        return (o & 1 ? oddValues_ : evenValues_) + (o >> 1);
+    }
+
+private:
+    static constexpr std::size_t kPassesAhead = kAhead / 2;
+    static constexpr std::size_t kMarkerBytes = kPassesAhead / 8;
+
+    // Look-up tables of the vector unit, 16 bytes repeated in both halves.
+    struct TVectorTables {
+        alignas(32) unsigned char sizes[32];      // by class
+        alignas(32) unsigned char thresholds[32]; // by class: rejected below
+        alignas(32) unsigned char firsts[32];     // by class: the first character
+        alignas(32) unsigned char unchosen[32];   // by class: 0xFF if not chosen
+        alignas(32) unsigned char symbols[2][32]; // the last class, by position
+        alignas(32) unsigned char excluded[32];   // by character >> 3: a bit a character
+        alignas(32) unsigned char bits[32];       // 1 << i
+    } tables_{};
+
+    // By pass: the value, and a bit set where it is a marker; even and odd
+    // start bytes apart, and past the end what stops a search.
+    alignas(32) unsigned char evenValues_[kPassesAhead + kValuesRead];
+    alignas(32) unsigned char oddValues_[kPassesAhead + kValuesRead];
+    alignas(8) unsigned char evenMarkers_[kMarkerBytes + 8];
+    alignas(8) unsigned char oddMarkers_[kMarkerBytes + 8];
+};
+
+} // namespace passes
