@@ -98,9 +98,9 @@ private:
         alignas(32) unsigned char sizes[32];      // by class
         alignas(32) unsigned char thresholds[32]; // by class: rejected below
         alignas(32) unsigned char firsts[32];     // by class: the first character
-        alignas(32) unsigned char unchosen[32];   // by class: 0xFF if not chosen
+        alignas(32) unsigned char failed[32];     // by class: the marker of a failed pass
         alignas(32) unsigned char symbols[2][32]; // the last class, by position
-        alignas(32) unsigned char excluded[32];   // by character >> 3: a bit a character
+        alignas(32) unsigned char excluded[32];   // by character >> 3: a bit a failing character
         alignas(32) unsigned char bits[32];       // 1 << i
     } tables_{};
 
