@@ -2,6 +2,7 @@
 // generator, the keystream that such a run consumes, and pwgen making a
 // comparable list, timed in the same process.
 #include "AllClasses.h"
+#include "BlockPasses.h"
 #include "PasswordList.h"
 #include "RatioReporter.h"
 #include "generator.h"
@@ -61,6 +62,18 @@ void BM_CreatePasswords(benchmark::State &state) {
 BENCHMARK(BM_CreatePasswords)
     ->Args({50000, 128})
     ->Args({99999, 999})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same where the processor has no AVX2: the run looks the passes up as
+// it goes instead of working out each block's passes ahead.
+void BM_CreatePasswordsWithoutBlockPasses(benchmark::State &state) {
+    passes::TBlockPasses::SetEnabledForTesting(false);
+    BM_CreatePasswords(state);
+    passes::TBlockPasses::SetEnabledForTesting(true);
+}
+BENCHMARK(BM_CreatePasswordsWithoutBlockPasses)
+    ->Args({50000, 128})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -148,6 +161,9 @@ int main(int argc, char **argv) {
         argc, argv,
         {{"BM_CreatePasswords/50000/128 / BM_Keystream/50000/128",
           "BM_CreatePasswords/50000/128/real_time", "BM_Keystream/50000/128/real_time"},
+         {"BM_CreatePasswordsWithoutBlockPasses/50000/128 / BM_Keystream/50000/128",
+          "BM_CreatePasswordsWithoutBlockPasses/50000/128/real_time",
+          "BM_Keystream/50000/128/real_time"},
          {"speed-up over pwgen -s -y 128 50000", "BM_CreatePasswords/50000/128/real_time",
           "BM_Pwgen/50000/128/iterations:3/real_time", true}});
 }

@@ -2,12 +2,14 @@
 // settings that reach every path of a run, recorded once: the draw order is
 // a contract, so a change that makes the run faster must make exactly these
 // passwords, and leave the stream exactly where it left it.
+#include "BlockPasses.h"
 #include "PasswordList.h"
 #include "generator.h"
 
 #include <QCryptographicHash>
 
 #include <algorithm>
+#include <random>
 #include <QtTest>
 
 namespace {
@@ -56,6 +58,33 @@ QList<std::uint32_t> NextDraws(platform::TChaChaRandom &random) {
     for (const std::uint32_t bound : {7u, 300u, 100000u, 0u, 256u, 65536u, 0x80000000u, 3u})
         draws.append(random.RandomBelow(bound));
     return draws;
+}
+
+// Runs with the keystream block's passes worked out ahead, where the
+// processor can, or looked up as the run goes, for the scope's length.
+class TBlockPassesAhead {
+public:
+    explicit TBlockPassesAhead(bool ahead) { passes::TBlockPasses::SetEnabledForTesting(ahead); }
+    ~TBlockPassesAhead() { passes::TBlockPasses::SetEnabledForTesting(true); }
+    TBlockPassesAhead(const TBlockPassesAhead &) = delete;
+    TBlockPassesAhead &operator=(const TBlockPassesAhead &) = delete;
+};
+
+// The ways a run with the program's generator can read the stream on this
+// machine.
+QList<bool> WaysOfReading() {
+    const TBlockPassesAhead ahead(true);
+    if (passes::TBlockPasses::Available())
+        return {false, true};
+    qInfo("This processor has no AVX2: only runs that look passes up as they go are checked.");
+    return {false};
+}
+
+QStringList Passwords(const TPasswordList &list) {
+    QStringList passwords;
+    for (qsizetype i = 0; i < list.Count(); ++i)
+        passwords.append(list.At(i));
+    return passwords;
 }
 
 } // namespace
@@ -109,40 +138,108 @@ private slots:
         QFETCH(TPassSettings, settings);
         QFETCH(QByteArray, digest);
 
-        platform::TChaChaRandom random(kKey);
-        for (int i = 0; i < skip; ++i)
-            random.RandomBelow(256);
-        TPasswordList list;
-        CreatePasswords(settings, list, random);
-        // Nothing the run read from the stream is left in the generator.
-        QVERIFY(std::all_of(random.Begin(), random.Next(), [](unsigned char b) { return b == 0; }));
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        for (qsizetype i = 0; i < list.Count(); ++i) {
-            hash.addData(list.Utf8At(i));
-            hash.addData("\n");
-        }
-        const QList<std::uint32_t> next = NextDraws(random);
-        for (const std::uint32_t value : next)
-            hash.addData(QByteArrayView(reinterpret_cast<const char *>(&value), sizeof value));
-        const QByteArray actual = hash.result().toHex().left(32);
-        if (digest != actual)
-            qWarning("%s: %s", QTest::currentDataTag(), actual.constData()); // the new digest
-        QCOMPARE(actual, digest);
+        for (const bool ahead : WaysOfReading()) {
+            const TBlockPassesAhead way(ahead);
+            platform::TChaChaRandom random(kKey);
+            for (int i = 0; i < skip; ++i)
+                random.RandomBelow(256);
+            TPasswordList list;
+            CreatePasswords(settings, list, random);
+            // Nothing the run read from the stream is left in the generator.
+            QVERIFY(std::all_of(random.Begin(), random.Next(), [](unsigned char b) { return b == 0; }));
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            for (qsizetype i = 0; i < list.Count(); ++i) {
+                hash.addData(list.Utf8At(i));
+                hash.addData("\n");
+            }
+            const QList<std::uint32_t> next = NextDraws(random);
+            for (const std::uint32_t value : next)
+                hash.addData(QByteArrayView(reinterpret_cast<const char *>(&value), sizeof value));
+            const QByteArray actual = hash.result().toHex().left(32);
+            if (digest != actual) // the new digest
+                qWarning("%s, passes ahead %d: %s", QTest::currentDataTag(), int(ahead),
+                         actual.constData());
+            QCOMPARE(actual, digest);
+            if (ahead)
+                continue;
 
-        // Any other destination, and a run that makes every draw through
-        // RandomBelow, get the same passwords and leave the stream at the
-        // same place.
-        platform::TChaChaRandom again(kKey);
-        for (int i = 0; i < skip; ++i)
-            again.RandomBelow(256);
-        TPlainSource plainSource(again);
-        QStringList plain;
-        TStringListDestination destination(plain);
-        CreatePasswords(settings, destination, plainSource);
-        QCOMPARE(plain.size(), list.Count());
-        for (qsizetype i = 0; i < plain.size(); ++i)
-            QCOMPARE(plain.at(i), list.At(i));
-        QCOMPARE(NextDraws(again), next);
+            // Any other destination, and a run that makes every draw through
+            // RandomBelow, get the same passwords and leave the stream at the
+            // same place.
+            platform::TChaChaRandom again(kKey);
+            for (int i = 0; i < skip; ++i)
+                again.RandomBelow(256);
+            TPlainSource plainSource(again);
+            QStringList plain;
+            TStringListDestination destination(plain);
+            CreatePasswords(settings, destination, plainSource);
+            QCOMPARE(plain.size(), list.Count());
+            for (qsizetype i = 0; i < plain.size(); ++i)
+                QCOMPARE(plain.at(i), list.At(i));
+            QCOMPARE(NextDraws(again), next);
+        }
+    }
+
+    // Settings drawn at random (classes, any set of excluded characters,
+    // both length modes): every way of reading the stream makes the same
+    // passwords as draws through RandomBelow alone, and leaves the stream at
+    // the same place. A seed that fails is printed.
+    void everyWayAgreesOnRandomSettings() {
+        const QString printable = [] {
+            QString chars;
+            for (char16_t ch = 0x21; ch <= 0x7E; ++ch)
+                chars += QChar(ch);
+            return chars;
+        }();
+        const QList<bool> ways = WaysOfReading();
+        for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+            std::mt19937 draw(seed);
+            auto below = [&](std::uint32_t n) { return std::uint32_t(draw() % n); };
+            TPassSettings settings;
+            settings.Char1 = below(2) != 0;
+            settings.Char2 = below(2) != 0;
+            settings.Char3 = below(2) != 0;
+            settings.Char4 = below(4) != 0 || !(settings.Char1 || settings.Char2 || settings.Char3);
+            // None, a few, or most of the printable characters.
+            const std::uint32_t excludedShare = std::array<std::uint32_t, 4>{0, 5, 50, 95}[below(4)];
+            for (const QChar ch : printable)
+                if (below(100) < excludedShare)
+                    settings.ExclusionChar += ch;
+            settings.LengthKind = std::int32_t(below(2));
+            settings.PasswordLengthFixed = std::int32_t(below(300));
+            settings.PasswordLengthStart = std::int32_t(below(200)) - 5;
+            settings.PasswordLengthEnd = std::int32_t(below(200)) - 5;
+            settings.Output = std::int32_t(1 + below(60));
+            if (!HasUsableChars(settings))
+                continue;
+            unsigned char key[platform::TChaChaRandom::kKeyBytes];
+            for (unsigned char &byte : key)
+                byte = (unsigned char)(draw());
+            const std::uint32_t skip = below(4096);
+
+            auto startOfStream = [&](platform::TChaChaRandom &random) {
+                for (std::uint32_t i = 0; i < skip; ++i)
+                    random.RandomBelow(256);
+            };
+            platform::TChaChaRandom plainRandom(key);
+            startOfStream(plainRandom);
+            TPlainSource plainSource(plainRandom);
+            QStringList expected;
+            TStringListDestination destination(expected);
+            CreatePasswords(settings, destination, plainSource);
+            const QList<std::uint32_t> expectedNext = NextDraws(plainRandom);
+            for (const bool ahead : ways) {
+                const TBlockPassesAhead way(ahead);
+                platform::TChaChaRandom random(key);
+                startOfStream(random);
+                TPasswordList list;
+                CreatePasswords(settings, list, random);
+                if (Passwords(list) != expected || NextDraws(random) != expectedNext)
+                    QFAIL(qPrintable(QStringLiteral("seed %1, passes ahead %2: the run differs")
+                                         .arg(seed)
+                                         .arg(ahead)));
+            }
+        }
     }
 };
 
