@@ -138,6 +138,7 @@ using passes::kMarker;
 using passes::kNotChosen;
 using passes::kRejected;
 using passes::PassIndex;
+using passes::TBlockPasses;
 
 // About how many characters a run will make, for the destination's hint.
 qsizetype ExpectedCharacters(const TPassSettings &settings, qsizetype passwords) {
@@ -147,164 +148,186 @@ qsizetype ExpectedCharacters(const TPassSettings &settings, qsizetype passwords)
     return qsizetype(std::max<std::int64_t>(length, 0) * passwords);
 }
 
-// The same run with the program's own generator: the character draws read
-// the keystream through a local pointer instead of a call per draw. Where
-// the processor can, the passes of each block are worked out ahead, and
-// the run copies the characters of the passes up to the next marker at
-// once; elsewhere it looks two passes up at a time while both append. Each
-// block is overwritten by the next, and what the run read of the last one
-// is wiped when it ends. Length draws go through RandomBelow, whose wider
-// draws have rules of their own at the end of a block.
-void RunChaCha(const TPassSettings &settings, TPasswordDestination &destination,
-               platform::TChaChaRandom &random) {
-    using passes::TBlockPasses;
+// A run's passes read from the program's own generator: the character
+// draws read the keystream through a local pointer instead of a call per
+// draw. Where the processor can, the passes of each block are worked out
+// ahead, and the characters of the passes up to the next marker are copied
+// at once; elsewhere two passes are looked up at a time while both append.
+// Each block is overwritten by the next, and what the run read of the last
+// one is wiped when the run ends, however it ends.
+class TStreamPasses {
+public:
+    // Bytes past a password's characters that Fill may write.
+    static constexpr std::size_t kSlack = TBlockPasses::kValuesRead;
+
+    TStreamPasses(platform::TChaChaRandom &random, const TRunChoices &choices)
+        : random_(random), chosen_(choices.chosen),
+          table_(passes::PassTable(choices.chosen, choices.excluded)) {
+        if (TBlockPasses::Available())
+            ahead_.emplace(choices.chosen, choices.excluded);
+    }
+    ~TStreamPasses() { random_.WipeServed(); }
+    TStreamPasses(const TStreamPasses &) = delete;
+    TStreamPasses &operator=(const TStreamPasses &) = delete;
+
+    // The `length` characters of a password, at out.
+    void Fill(unsigned char *out, std::size_t length);
+
+private:
     static_assert(TBlockPasses::kBlockBytes == platform::TChaChaRandom::kBufferBytes);
 
+    // Works out the passes of the block in the generator's buffer, unless
+    // that was done for this block.
+    void PrepareAhead() {
+        if (ahead_ && aheadOf_ != random_.Blocks()) {
+            ahead_->Prepare(random_.Begin());
+            aheadOf_ = random_.Blocks();
+        }
+    }
+
+    platform::TChaChaRandom &random_;
+    const std::array<bool, 4> chosen_;
+    const passes::TPassTable table_;
+    std::optional<TBlockPasses> ahead_;
+    // The block that ahead_ holds the passes of.
+    std::optional<std::uint64_t> aheadOf_;
+};
+
+void TStreamPasses::Fill(unsigned char *out, std::size_t length) {
+    const unsigned char *p = random_.Next();
+    const unsigned char *const begin = random_.Begin();
+    const unsigned char *const end = random_.End();
+    unsigned char *const full = out + length;
+    // Below this, two bytes are left in the block.
+    const unsigned char *const last = end - 1;
+    PrepareAhead();
+    // One byte at a time, with a new block where the stream runs out.
+    auto nextByte = [&]() -> unsigned {
+        if (p == end) {
+            p = random_.NextBlock();
+            PrepareAhead();
+        }
+        return *p++;
+    };
+    // The rest of a pass of class c whose position bytes so far were
+    // rejected.
+    auto finishRejected = [&](unsigned c) {
+        unsigned char v;
+        do
+            v = table_[PassIndex(c, nextByte())];
+        while (v == kRejected);
+        if (v != kExcluded)
+            *out++ = v;
+    };
+    // The pass at p, of class c, has the marker. What is known without
+    // a branch is done without one: a rejected position byte is
+    // followed by the next one, which is looked up at once, and only a
+    // second rejection in a row takes the loop. Reads up to p[2]; out
+    // has room for one more character.
+    auto passMarker = [&](unsigned char marker, unsigned c) {
+        const bool rejected = marker == kRejected;
+        const unsigned char retry = table_[PassIndex(c, p[2])];
+        if (rejected && retry == kRejected) [[unlikely]] {
+            p += 3;
+            finishRejected(c);
+            return;
+        }
+        *out = retry;
+        out += rejected & ((retry & kMarker) == 0);
+        p += marker & 3u;
+    };
+    while (out != full) {
+        const auto offset = std::size_t(p - begin);
+        if (ahead_ && offset < TBlockPasses::kAhead) {
+            // The passes in a row that append, copied at once (up to
+            // the slack past the password), then the one after them.
+            const std::size_t inARow = ahead_->Appending(offset);
+            const unsigned char *const values = ahead_->Values(offset);
+            std::memcpy(out, values, TBlockPasses::kValuesRead);
+            const auto room = std::size_t(full - out);
+            if (inARow >= room) {
+                p += 2 * room;
+                break;
+            }
+            out += inARow;
+            p += 2 * inARow;
+            // A marker, or a pass that was not counted or not worked
+            // out (its value has no marker bit or is kStop, and no byte
+            // is used here).
+            const unsigned char v = values[inARow];
+            passMarker((v & kMarker) != 0 ? v : passes::kStop, unsigned(p[0]) >> 6);
+            continue;
+        }
+        if (!ahead_) {
+            // Two passes at once while both are common ones: each takes
+            // a class byte and a position byte and appends a character.
+            // The loop runs at most as often as two characters fit in
+            // the password and eight bytes in the block, so that a pass
+            // with a marker can be read with the byte after it.
+            std::ptrdiff_t pairs = std::min((full - out) / 2, (end - p - 4) / 4);
+            for (; pairs > 0; --pairs) {
+                std::uint32_t word;
+                std::memcpy(&word, p, sizeof word);
+                const unsigned char first = table_[(word >> 6) & 0x3FF];
+                const unsigned char second = table_[word >> 22];
+                if (((first | second) & kMarker) != 0) [[unlikely]] {
+                    // A leading character is appended without a branch.
+                    const unsigned firstAppends = (first & kMarker) == 0;
+                    *out = first;
+                    out += firstAppends;
+                    p += 2 * firstAppends;
+                    passMarker(firstAppends ? second : first,
+                               firstAppends ? (word >> 22) & 3 : (word >> 6) & 3);
+                    break;
+                }
+                out[0] = first;
+                out[1] = second;
+                out += 2;
+                p += 4;
+            }
+            if (pairs > 0)
+                continue;
+            if (out == full)
+                break;
+        }
+        if (p < last) [[likely]] {
+            std::uint16_t pair;
+            std::memcpy(&pair, p, sizeof pair);
+            const unsigned char v = table_[pair >> 6];
+            if ((v & kMarker) == 0) {
+                *out++ = v;
+                p += 2;
+                continue;
+            }
+            if (v != kRejected) {
+                p += v & 3u;
+                continue;
+            }
+        }
+        // A rejected position byte, or a pass across the end of the
+        // block: the same pass one byte at a time.
+        const unsigned c = nextByte() >> 6;
+        if (chosen_[c])
+            finishRejected(c);
+    }
+    random_.Served(p);
+}
+
+// The same run with the program's own generator. Length draws go through
+// RandomBelow, whose wider draws have rules of their own at the end of a
+// block.
+void RunChaCha(const TPassSettings &settings, TPasswordDestination &destination,
+               platform::TChaChaRandom &random) {
     const std::optional<TRunChoices> choices = Prepare(settings, destination);
     if (!choices)
         return;
-    const std::array<bool, 4> &chosen = choices->chosen;
-    const passes::TPassTable table = passes::PassTable(chosen, choices->excluded);
     const qsizetype passwords = settings.Output - destination.Count();
     destination.Expect(passwords, ExpectedCharacters(settings, passwords));
-    // What the run read from the stream is wiped when it ends, however it
-    // ends; the blocks before were overwritten by the next.
-    struct TWipeServed {
-        platform::TChaChaRandom &random;
-        ~TWipeServed() { random.WipeServed(); }
-    } wipeServed{random};
-    std::optional<TBlockPasses> ahead;
-    if (TBlockPasses::Available())
-        ahead.emplace(chosen, choices->excluded);
-    // Which block `ahead` holds the passes of.
-    std::optional<std::uint64_t> aheadOf;
-
-    MakePasswords<std::string, TBlockPasses::kValuesRead>(settings, destination, random, [&](char *text, std::int32_t length) {
-        const unsigned char *p = random.Next();
-        const unsigned char *const begin = random.Begin();
-        const unsigned char *const end = random.End();
-        auto *out = reinterpret_cast<unsigned char *>(text);
-        unsigned char *const full = out + length;
-        // Below this, two bytes are left in the block.
-        const unsigned char *const last = end - 1;
-        auto prepareAhead = [&] {
-            if (ahead && aheadOf != random.Blocks()) {
-                ahead->Prepare(begin);
-                aheadOf = random.Blocks();
-            }
-        };
-        prepareAhead();
-        // One byte at a time, with a new block where the stream runs out.
-        auto nextByte = [&]() -> unsigned {
-            if (p == end) {
-                p = random.NextBlock();
-                prepareAhead();
-            }
-            return *p++;
-        };
-        // The rest of a pass of class c whose position bytes so far were
-        // rejected.
-        auto finishRejected = [&](unsigned c) {
-            unsigned char v;
-            do
-                v = table[PassIndex(c, nextByte())];
-            while (v == kRejected);
-            if (v != kExcluded)
-                *out++ = v;
-        };
-        // The pass at p, of class c, has the marker. What is known without
-        // a branch is done without one: a rejected position byte is
-        // followed by the next one, which is looked up at once, and only a
-        // second rejection in a row takes the loop. Reads up to p[2]; out
-        // has room for one more character.
-        auto passMarker = [&](unsigned char marker, unsigned c) {
-            const bool rejected = marker == kRejected;
-            const unsigned char retry = table[PassIndex(c, p[2])];
-            if (rejected && retry == kRejected) [[unlikely]] {
-                p += 3;
-                finishRejected(c);
-                return;
-            }
-            *out = retry;
-            out += rejected & ((retry & kMarker) == 0);
-            p += marker & 3u;
-        };
-        while (out != full) {
-            const auto offset = std::size_t(p - begin);
-            if (ahead && offset < TBlockPasses::kAhead) {
-                // The passes in a row that append, copied at once (up to
-                // the slack past the password), then the one after them.
-                const std::size_t inARow = ahead->Appending(offset);
-                const unsigned char *const values = ahead->Values(offset);
-                std::memcpy(out, values, TBlockPasses::kValuesRead);
-                const auto room = std::size_t(full - out);
-                if (inARow >= room) {
-                    p += 2 * room;
-                    break;
-                }
-                out += inARow;
-                p += 2 * inARow;
-                // A marker, or a pass that was not counted or not worked
-                // out (its value has no marker bit or is kStop, and no byte
-                // is used here).
-                const unsigned char v = values[inARow];
-                passMarker((v & kMarker) != 0 ? v : passes::kStop, unsigned(p[0]) >> 6);
-                continue;
-            }
-            if (!ahead) {
-                // Two passes at once while both are common ones: each takes
-                // a class byte and a position byte and appends a character.
-                // The loop runs at most as often as two characters fit in
-                // the password and eight bytes in the block, so that a pass
-                // with a marker can be read with the byte after it.
-                std::ptrdiff_t pairs = std::min((full - out) / 2, (end - p - 4) / 4);
-                for (; pairs > 0; --pairs) {
-                    std::uint32_t word;
-                    std::memcpy(&word, p, sizeof word);
-                    const unsigned char first = table[(word >> 6) & 0x3FF];
-                    const unsigned char second = table[word >> 22];
-                    if (((first | second) & kMarker) != 0) [[unlikely]] {
-                        // A leading character is appended without a branch.
-                        const unsigned firstAppends = (first & kMarker) == 0;
-                        *out = first;
-                        out += firstAppends;
-                        p += 2 * firstAppends;
-                        passMarker(firstAppends ? second : first,
-                                   firstAppends ? (word >> 22) & 3 : (word >> 6) & 3);
-                        break;
-                    }
-                    out[0] = first;
-                    out[1] = second;
-                    out += 2;
-                    p += 4;
-                }
-                if (pairs > 0)
-                    continue;
-                if (out == full)
-                    break;
-            }
-            if (p < last) [[likely]] {
-                std::uint16_t pair;
-                std::memcpy(&pair, p, sizeof pair);
-                const unsigned char v = table[pair >> 6];
-                if ((v & kMarker) == 0) {
-                    *out++ = v;
-                    p += 2;
-                    continue;
-                }
-                if (v != kRejected) {
-                    p += v & 3u;
-                    continue;
-                }
-            }
-            // A rejected position byte, or a pass across the end of the
-            // block: the same pass one byte at a time.
-            const unsigned c = nextByte() >> 6;
-            if (chosen[c])
-                finishRejected(c);
-        }
-        random.Served(p);
-    });
+    TStreamPasses reader(random, *choices);
+    MakePasswords<std::string, TStreamPasses::kSlack>(
+        settings, destination, random, [&](char *text, std::int32_t length) {
+            reader.Fill(reinterpret_cast<unsigned char *>(text), std::size_t(length));
+        });
 }
 
 } // namespace
