@@ -126,9 +126,8 @@ struct TLoadedTables {
 // Thirty-two passes at once, one a byte: `classes` holds each pass's class
 // byte and `positions` the byte after it; the result is what the pass makes
 // of them. pshufb reads a table by the low four bits of each byte.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i PassValues(const TLoadedTables &t,
-                                                                      __m256i classes,
-                                                                      __m256i positions) {
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i
+PassValues(const TLoadedTables &t, __m256i classes, __m256i positions) {
     const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
     const __m256i highBytes = _mm256_set1_epi16(std::int16_t(0xFF00));
     const __m256i c = _mm256_and_si256(_mm256_srli_epi16(classes, 6), _mm256_set1_epi8(3));
@@ -148,8 +147,9 @@ struct TLoadedTables {
     const __m256i symbol = _mm256_blendv_epi8(_mm256_shuffle_epi8(t.symbols0, position),
                                               _mm256_shuffle_epi8(t.symbols1, position),
                                               _mm256_cmpgt_epi8(position, _mm256_set1_epi8(15)));
-    const __m256i ch = _mm256_blendv_epi8(_mm256_add_epi8(_mm256_shuffle_epi8(t.firsts, c), position),
-                                          symbol, _mm256_cmpeq_epi8(c, _mm256_set1_epi8(3)));
+    const __m256i ch =
+        _mm256_blendv_epi8(_mm256_add_epi8(_mm256_shuffle_epi8(t.firsts, c), position), symbol,
+                           _mm256_cmpeq_epi8(c, _mm256_set1_epi8(3)));
     // Excluded, or of a class not chosen: a bit a character.
     const __m256i set = _mm256_shuffle_epi8(
         t.excluded, _mm256_and_si256(_mm256_srli_epi16(ch, 3), _mm256_set1_epi8(15)));
@@ -174,9 +174,9 @@ struct TLoadedTables {
     const __m256i split = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15, 0,
                                            2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
     for (std::size_t i = 0; i < kAhead; i += 32) {
-        const __m256i interleaved = PassValues(
-            t, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(block + i)),
-            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(block + i + 1)));
+        const __m256i interleaved =
+            PassValues(t, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(block + i)),
+                       _mm256_loadu_si256(reinterpret_cast<const __m256i *>(block + i + 1)));
         // Bytes: 16 even passes, then 16 odd ones.
         const __m256i values =
             _mm256_permute4x64_epi64(_mm256_shuffle_epi8(interleaved, split), 0b11'01'10'00);

@@ -16,6 +16,12 @@ void TPasswordListModel::Clear() {
     endResetModel();
 }
 
+QModelIndex TPasswordListModel::index(int row, int column, const QModelIndex &parent) const {
+    if (parent.isValid() || column != 0 || row < 0 || row >= published_)
+        return {};
+    return createIndex(row, 0);
+}
+
 int TPasswordListModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : int(published_);
 }

@@ -29,6 +29,9 @@ public:
 
     const TPasswordList &List() const { return list_; }
 
+    // The view lays out every row of a new list and asks for each one's
+    // index, so that answer takes no further virtual calls.
+    QModelIndex index(int row, int column = 0, const QModelIndex &parent = {}) const override;
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 

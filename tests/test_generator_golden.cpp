@@ -8,9 +8,9 @@
 
 #include <QCryptographicHash>
 
+#include <QtTest>
 #include <algorithm>
 #include <random>
-#include <QtTest>
 
 namespace {
 
@@ -146,7 +146,8 @@ private slots:
             TPasswordList list;
             CreatePasswords(settings, list, random);
             // Nothing the run read from the stream is left in the generator.
-            QVERIFY(std::all_of(random.Begin(), random.Next(), [](unsigned char b) { return b == 0; }));
+            QVERIFY(
+                std::all_of(random.Begin(), random.Next(), [](unsigned char b) { return b == 0; }));
             QCryptographicHash hash(QCryptographicHash::Sha256);
             for (qsizetype i = 0; i < list.Count(); ++i) {
                 hash.addData(list.Utf8At(i));
@@ -201,7 +202,8 @@ private slots:
             settings.Char3 = below(2) != 0;
             settings.Char4 = below(4) != 0 || !(settings.Char1 || settings.Char2 || settings.Char3);
             // None, a few, or most of the printable characters.
-            const std::uint32_t excludedShare = std::array<std::uint32_t, 4>{0, 5, 50, 95}[below(4)];
+            const std::uint32_t excludedShare =
+                std::array<std::uint32_t, 4>{0, 5, 50, 95}[below(4)];
             for (const QChar ch : printable)
                 if (below(100) < excludedShare)
                     settings.ExclusionChar += ch;

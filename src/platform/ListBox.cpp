@@ -1,8 +1,12 @@
 #include "platform/ListBox.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -19,8 +23,51 @@ public:
         return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
     }
 
+    // As the style paints an entry, with one saving: a long entry of
+    // printable ASCII is laid out only as far as it can show in the view.
+    // Laying out a whole 128-character entry costs far more than drawing
+    // the part that shows, and the part that shows stays the same.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const auto *view = qobject_cast<const QAbstractScrollArea *>(option.widget);
+        if (view && item.rect.width() > 0) {
+            // Characters that reach past the view's right edge, whatever
+            // they are; a few more for kerning and the style's margins.
+            const int shown = view->viewport()->width() - item.rect.left();
+            const qsizetype most =
+                qsizetype(std::max(shown, 0) / NarrowestAdvance(item.font, item.fontMetrics)) + 8;
+            const QString &text = item.text;
+            if (text.size() > most &&
+                std::all_of(text.cbegin(), text.cbegin() + most,
+                            [](QChar ch) { return ch.unicode() >= 0x20 && ch.unicode() <= 0x7E; }))
+                item.text.truncate(most);
+        }
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+    }
+
 private:
+    // The narrowest advance of a printable ASCII character in the font, at
+    // least one pixel; remembered for the last font asked about.
+    int NarrowestAdvance(const QFont &font, const QFontMetrics &metrics) const {
+        if (narrowest_ == 0 || narrowestFont_ != font || narrowestDpi_ != metrics.fontDpi()) {
+            int narrowest = metrics.horizontalAdvance(QLatin1Char(' '));
+            for (char16_t ch = 0x21; ch <= 0x7E; ++ch)
+                narrowest = std::min(narrowest, metrics.horizontalAdvance(QChar(ch)));
+            narrowest_ = std::max(narrowest, 1);
+            narrowestFont_ = font;
+            narrowestDpi_ = metrics.fontDpi();
+        }
+        return narrowest_;
+    }
+
     int height_;
+    mutable int narrowest_ = 0;
+    mutable QFont narrowestFont_;
+    mutable qreal narrowestDpi_ = 0;
 };
 
 } // namespace

@@ -4,8 +4,21 @@
 
 #include <QClipboard>
 #include <QStringListModel>
+#include <QStyledItemDelegate>
 
 using platform::TListBox;
+
+namespace {
+
+// Rows of the list's height, painted by the style as it comes.
+class TPlainDelegate final : public QStyledItemDelegate {
+public:
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), 13};
+    }
+};
+
+} // namespace
 
 class TestListBox : public QObject {
     Q_OBJECT
@@ -113,6 +126,34 @@ private slots:
         model_.setStringList({"x", "y"});
         QCOMPARE(clicks_, 0);
         QCOMPARE(list_->SelectedRow(), -1);
+    }
+
+    // Long entries are laid out only as far as they can show, and look
+    // exactly as if they were laid out whole, one of them selected.
+    void longEntriesLookTheSame_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("narrow characters") << QString(300, u'|');
+        QTest::newRow("wide characters") << QString(300, u'W');
+        QTest::newRow("a password") << QStringLiteral(
+            "kV9#q|il1.Ww'Zx@8;,:mM%&-_^~`{}[]()<>?/\\\"=+*!$iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii"
+            "iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii");
+        QTest::newRow("dots") << QString(600, u'.');
+        QTest::newRow("not ASCII") << QString(120, u'あ') + QString(200, u'i');
+    }
+    void longEntriesLookTheSame() {
+        QFETCH(QString, entry);
+        QStringList entries;
+        for (int i = 0; i < 12; ++i)
+            entries << entry.mid(i) + entry.left(i); // rows that differ
+        model_.setStringList(entries);
+        list_->setCurrentIndex(model_.index(1));
+        const QImage shown = list_->grab().toImage();
+        QAbstractItemDelegate *own = list_->itemDelegate();
+        TPlainDelegate plain;
+        list_->setItemDelegate(&plain);
+        const QImage whole = list_->grab().toImage();
+        list_->setItemDelegate(own);
+        QCOMPARE(shown, whole);
     }
 
     // Characters typed less than 500 ms apart form one prefix; the first
