@@ -161,8 +161,8 @@ public:
     static constexpr std::size_t kSlack = TBlockPasses::kValuesRead;
 
     TStreamPasses(platform::TChaChaRandom &random, const TRunChoices &choices)
-        : random_(random), chosen_(choices.chosen),
-          table_(passes::PassTable(choices.chosen, choices.excluded)) {
+        : table_(passes::PassTable(choices.chosen, choices.excluded)), random_(random),
+          chosen_(choices.chosen) {
         if (TBlockPasses::Available())
             ahead_.emplace(choices.chosen, choices.excluded);
     }
@@ -185,12 +185,12 @@ private:
         }
     }
 
-    platform::TChaChaRandom &random_;
-    const std::array<bool, 4> chosen_;
-    const passes::TPassTable table_;
     std::optional<TBlockPasses> ahead_;
     // The block that ahead_ holds the passes of.
     std::optional<std::uint64_t> aheadOf_;
+    const passes::TPassTable table_;
+    platform::TChaChaRandom &random_;
+    const std::array<bool, 4> chosen_;
 };
 
 void TStreamPasses::Fill(unsigned char *out, std::size_t length) {
@@ -272,7 +272,7 @@ void TStreamPasses::Fill(unsigned char *out, std::size_t length) {
                 const unsigned char second = table_[word >> 22];
                 if (((first | second) & kMarker) != 0) [[unlikely]] {
                     // A leading character is appended without a branch.
-                    const unsigned firstAppends = (first & kMarker) == 0;
+                    const std::size_t firstAppends = (first & kMarker) == 0;
                     *out = first;
                     out += firstAppends;
                     p += 2 * firstAppends;
