@@ -74,6 +74,12 @@ void TBlockPasses::SetEnabledForTesting(bool enable) {
 
 TBlockPasses::TBlockPasses(const TChosenClasses &chosen, const TExcludedTable &excluded) {
     constexpr std::size_t kLast = CharClasses.size() - 1;
+    // Every character of a class not chosen fails as if it were excluded;
+    // the class tells which marker it gets.
+    TExcludedTable fails = excluded;
+    for (std::size_t c = 0; c < CharClasses.size(); ++c)
+        for (const char16_t ch : CharClasses[c])
+            fails[ch] = fails[ch] || !chosen[c];
     for (std::size_t half = 0; half < 32; half += 16) {
         for (std::size_t c = 0; c < CharClasses.size(); ++c) {
             const auto n = unsigned(CharClasses[c].size());
@@ -87,17 +93,11 @@ TBlockPasses::TBlockPasses(const TChosenClasses &chosen, const TExcludedTable &e
         for (std::size_t i = 0; i < 32; ++i)
             if (i < CharClasses[kLast].size())
                 tables_.symbols[i / 16][half + i % 16] = (unsigned char)(CharClasses[kLast][i]);
-        // Every character of a class not chosen fails as if it were
-        // excluded; the class tells which marker it gets.
-        TExcludedTable fails = excluded;
-        for (std::size_t c = 0; c < CharClasses.size(); ++c)
-            for (const char16_t ch : CharClasses[c])
-                fails[ch] = fails[ch] || !chosen[c];
         for (std::size_t i = 0; i < 16; ++i) {
             unsigned char set = 0;
             for (std::size_t bit = 0; bit < 8; ++bit)
                 set |= (unsigned char)(fails[i * 8 + bit] ? 1 << bit : 0);
-            tables_.excluded[half + i] = set;
+            tables_.failing[half + i] = set;
         }
         for (std::size_t i = 0; i < 8; ++i)
             tables_.bits[half + i] = (unsigned char)(1 << i);
@@ -120,7 +120,7 @@ TBlockPasses::~TBlockPasses() {
 namespace {
 
 struct TLoadedTables {
-    __m256i sizes, thresholds, firsts, failed, symbols0, symbols1, excluded, bits;
+    __m256i sizes, thresholds, firsts, failed, symbols0, symbols1, failing, bits;
 };
 
 // Thirty-two passes at once, one a byte: `classes` holds each pass's class
@@ -152,7 +152,7 @@ PassValues(const TLoadedTables &t, __m256i classes, __m256i positions) {
                            _mm256_cmpeq_epi8(c, _mm256_set1_epi8(3)));
     // Excluded, or of a class not chosen: a bit a character.
     const __m256i set = _mm256_shuffle_epi8(
-        t.excluded, _mm256_and_si256(_mm256_srli_epi16(ch, 3), _mm256_set1_epi8(15)));
+        t.failing, _mm256_and_si256(_mm256_srli_epi16(ch, 3), _mm256_set1_epi8(15)));
     const __m256i bit = _mm256_shuffle_epi8(t.bits, _mm256_and_si256(ch, _mm256_set1_epi8(7)));
     const __m256i fails = _mm256_cmpeq_epi8(_mm256_and_si256(set, bit), bit);
     const __m256i value = _mm256_blendv_epi8(ch, _mm256_shuffle_epi8(t.failed, c), fails);
@@ -166,10 +166,9 @@ PassValues(const TLoadedTables &t, __m256i classes, __m256i positions) {
 } // namespace
 
 [[gnu::target("avx2")]] void TBlockPasses::Prepare(const unsigned char *block) {
-    const TLoadedTables t{Load(tables_.sizes),      Load(tables_.thresholds),
-                          Load(tables_.firsts),     Load(tables_.failed),
-                          Load(tables_.symbols[0]), Load(tables_.symbols[1]),
-                          Load(tables_.excluded),   Load(tables_.bits)};
+    const TLoadedTables t{Load(tables_.sizes),   Load(tables_.thresholds), Load(tables_.firsts),
+                          Load(tables_.failed),  Load(tables_.symbols[0]), Load(tables_.symbols[1]),
+                          Load(tables_.failing), Load(tables_.bits)};
     // Within each 16-byte half: the even bytes, then the odd ones.
     const __m256i split = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15, 0,
                                            2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);

@@ -4,6 +4,8 @@
 // takes a class byte and a position byte (and more position bytes while
 // they are rejected) and appends a character, or appends nothing.
 
+#include "platform/Random.h"
+
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -49,7 +51,8 @@ TPassTable PassTable(const TChosenClasses &chosen, const TExcludedTable &exclude
 // no branch a character. Only where the processor has AVX2.
 class TBlockPasses {
 public:
-    static constexpr std::size_t kBlockBytes = 4096;
+    // The generator's block.
+    static constexpr std::size_t kBlockBytes = platform::TChaChaRandom::kBufferBytes;
     // Passes starting below this offset are worked out; the few after it,
     // which may cross into the next block, are read one by one.
     static constexpr std::size_t kAhead = kBlockBytes - 64;
@@ -100,7 +103,7 @@ private:
         alignas(32) unsigned char firsts[32];     // by class: the first character
         alignas(32) unsigned char failed[32];     // by class: the marker of a failed pass
         alignas(32) unsigned char symbols[2][32]; // the last class, by position
-        alignas(32) unsigned char excluded[32];   // by character >> 3: a bit a failing character
+        alignas(32) unsigned char failing[32];    // by character >> 3: a bit a failing character
         alignas(32) unsigned char bits[32];       // 1 << i
     } tables_{};
 

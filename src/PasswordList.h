@@ -54,7 +54,7 @@ private:
     };
     using TText = std::unique_ptr<char, TFree>;
     static TText AllocateText(std::size_t bytes);
-    // Wipes the used part of a buffer and frees it.
+    // Wipes the bytes of a buffer that were in use, then frees it.
     static void Release(TText text, std::size_t used);
     static TReleaseHook releaseHook_;
 

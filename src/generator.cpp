@@ -4,7 +4,6 @@
 #include "platform/Wipe.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -18,7 +17,6 @@ using passes::TExcludedTable;
 // Every class character is printable ASCII, so the exclusion text matters
 // only through its ASCII code units; a table of them gives the same answer
 // as scanning the text for every candidate.
-
 TExcludedTable ExcludedAscii(const QString &exclusion) {
     TExcludedTable excluded{};
     for (const QChar ch : exclusion)
@@ -135,7 +133,6 @@ void Run(const TPassSettings &settings, TPasswordDestination &destination, Sourc
 // (BlockPasses.h) gives what a class byte and a position byte make.
 using passes::kExcluded;
 using passes::kMarker;
-using passes::kNotChosen;
 using passes::kRejected;
 using passes::PassIndex;
 using passes::TBlockPasses;
@@ -174,8 +171,6 @@ public:
     void Fill(unsigned char *out, std::size_t length);
 
 private:
-    static_assert(TBlockPasses::kBlockBytes == platform::TChaChaRandom::kBufferBytes);
-
     // Works out the passes of the block in the generator's buffer, unless
     // that was done for this block.
     void PrepareAhead() {

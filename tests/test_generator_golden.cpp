@@ -73,7 +73,6 @@ public:
 // The ways a run with the program's generator can read the stream on this
 // machine.
 QList<bool> WaysOfReading() {
-    const TBlockPassesAhead ahead(true);
     if (passes::TBlockPasses::Available())
         return {false, true};
     qInfo("This processor has no AVX2: only runs that look passes up as they go are checked.");

@@ -26,7 +26,7 @@ public:
     // As the style paints an entry, with one saving: a long entry of
     // printable ASCII is laid out only as far as it can show in the view.
     // Laying out a whole 128-character entry costs far more than drawing
-    // the part that shows, and the part that shows stays the same.
+    // the characters on screen, and what is on screen does not change.
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override {
         QStyleOptionViewItem item = option;
