@@ -11,10 +11,10 @@
 #include "PasswordList.h"
 #include "RatioReporter.h"
 #include "generator.h"
-#include "platform/Controls.h"
-#include "platform/MessageBox.h"
-#include "platform/SaveDialog.h"
-#include "platform/SpinEdit.h"
+#include "toolkit/Controls.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/SaveDialog.h"
+#include "toolkit/SpinEdit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,9 +47,9 @@ void ProcessPendingEvents() {
 }
 
 // Message boxes return at once and remember their icon.
-struct TSilentBoxes final : platform::TMessageBoxes {
-    void Show(QWidget *, const QString &, platform::TMessageIcon icon) override { last = icon; }
-    platform::TMessageIcon last = platform::TMessageIcon::Information;
+struct TSilentBoxes final : toolkit::TMessageBoxes {
+    void Show(QWidget *, const QString &, toolkit::TMessageIcon icon) override { last = icon; }
+    toolkit::TMessageIcon last = toolkit::TMessageIcon::Information;
 };
 
 // The window under test, set up by main before the cases run.
@@ -93,9 +93,9 @@ void BM_WindowSave(benchmark::State &state) {
         return;
     }
     for (auto _ : state) {
-        fixture->boxes.last = platform::TMessageIcon::Warning;
+        fixture->boxes.last = toolkit::TMessageIcon::Warning;
         window.ListSave->click();
-        if (fixture->boxes.last != platform::TMessageIcon::Information ||
+        if (fixture->boxes.last != toolkit::TMessageIcon::Information ||
             QFileInfo(fixture->listPath).size() != state.range(0) * (state.range(1) + 2)) {
             state.SkipWithError("the list was not saved");
             return;
@@ -141,7 +141,7 @@ int main(int argc, char **argv) {
     options.settingsPath = state.dir.filePath(QStringLiteral("sortena.ini"));
     options.messageBoxes = &state.boxes;
     state.listPath = state.dir.filePath(QStringLiteral("list.txt"));
-    options.saveDialogRunner = [&](platform::TSaveDialog &dialog) {
+    options.saveDialogRunner = [&](toolkit::TSaveDialog &dialog) {
         dialog.FileName = state.listPath;
         return true;
     };

@@ -4,8 +4,8 @@
 // that is no UTF-8, so Shift_JIS). Besides never crashing, reading back a key
 // just written must give the written value, and an integer's decimal form
 // must read as the integer.
-#include "platform/IniFile.h"
-#include "platform/IntegerRule.h"
+#include "runtime/IniFile.h"
+#include "runtime/IntegerRule.h"
 
 #include <QStringList>
 
@@ -15,14 +15,14 @@
 
 namespace {
 
-using platform::ini::EncodingOf;
+using runtime::ini::EncodingOf;
 
 void CheckRoundTrip(QByteArrayView content, const QString &section, const QString &key) {
     const std::optional<QByteArray> updated =
-        platform::ini::WithValue(content, section, key, u"4 2");
+        runtime::ini::WithValue(content, section, key, u"4 2");
     if (!updated) {
         // Only a name that the file's encoding cannot hold is refused.
-        if (EncodingOf(content) != platform::ini::TEncoding::ShiftJis)
+        if (EncodingOf(content) != runtime::ini::TEncoding::ShiftJis)
             std::abort();
         return;
     }
@@ -30,13 +30,13 @@ void CheckRoundTrip(QByteArrayView content, const QString &section, const QStrin
     // another encoding afterwards; the value is then read in that one.
     if (EncodingOf(*updated) != EncodingOf(content))
         return;
-    const std::optional<QString> back = platform::ini::Lookup(*updated, section, key);
+    const std::optional<QString> back = runtime::ini::Lookup(*updated, section, key);
     if (!back || *back != QStringLiteral("4 2"))
         std::abort();
 }
 
 void Exercise(QByteArrayView content) {
-    (void)platform::ini::Lookup(content, u"Setting", u"Output");
+    (void)runtime::ini::Lookup(content, u"Setting", u"Output");
     CheckRoundTrip(content, QStringLiteral("Setting"), QStringLiteral("Output"));
     CheckRoundTrip(content, QStringLiteral("設定"), QStringLiteral("キー"));
 
@@ -51,7 +51,7 @@ void Exercise(QByteArrayView content) {
                              !key.contains(u'\0') && !section.contains(u'\0') &&
                              !key.contains(u';') && !key.contains(QChar::ReplacementCharacter) &&
                              !section.contains(QChar::ReplacementCharacter);
-    if (usableNames && EncodingOf(content) == platform::ini::TEncoding::Utf8)
+    if (usableNames && EncodingOf(content) == runtime::ini::TEncoding::Utf8)
         CheckRoundTrip(content, section, key);
 }
 
@@ -59,7 +59,7 @@ void Exercise(QByteArrayView content) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const QByteArrayView content(reinterpret_cast<const char *>(data), qsizetype(size));
-    (void)platform::ParseInteger(QString::fromUtf8(content));
+    (void)runtime::ParseInteger(QString::fromUtf8(content));
 
     Exercise(content);
     Exercise(QByteArray("\xFF\xFE").append(content));
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size >= 4) {
         std::int32_t value;
         std::memcpy(&value, data, sizeof value);
-        if (platform::ParseInteger(QString::number(value)) != value)
+        if (runtime::ParseInteger(QString::number(value)) != value)
             std::abort();
     }
     return 0;

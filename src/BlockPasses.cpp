@@ -1,7 +1,6 @@
 #include "BlockPasses.h"
 
-#include "generator.h"
-#include "platform/Wipe.h"
+#include "runtime/Wipe.h"
 
 #include <atomic>
 
@@ -109,10 +108,10 @@ TBlockPasses::TBlockPasses(const TChosenClasses &chosen, const TExcludedTable &e
 }
 
 TBlockPasses::~TBlockPasses() {
-    platform::Wipe(evenValues_, sizeof evenValues_);
-    platform::Wipe(oddValues_, sizeof oddValues_);
-    platform::Wipe(evenMarkers_, sizeof evenMarkers_);
-    platform::Wipe(oddMarkers_, sizeof oddMarkers_);
+    runtime::Wipe(evenValues_, sizeof evenValues_);
+    runtime::Wipe(oddValues_, sizeof oddValues_);
+    runtime::Wipe(evenMarkers_, sizeof evenMarkers_);
+    runtime::Wipe(oddMarkers_, sizeof oddMarkers_);
 }
 
 #ifdef SORTENA_VECTOR_PASSES

@@ -4,20 +4,17 @@
 // takes a class byte and a position byte (and more position bytes while
 // they are rejected) and appends a character, or appends nothing.
 
-#include "platform/Random.h"
+#include "CharClasses.h"
+#include "runtime/Random.h"
 
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 namespace passes {
-
-// The chosen classes, numbered as CharClasses, and the ASCII characters
-// that the exclusion text names.
-using TChosenClasses = std::array<bool, 4>;
-using TExcludedTable = std::array<bool, 128>;
 
 // What a pass makes of its bytes: a character (printable ASCII), or a
 // marker with the high bit set, which no character has. A marker's low two
@@ -52,7 +49,7 @@ TPassTable PassTable(const TChosenClasses &chosen, const TExcludedTable &exclude
 class TBlockPasses {
 public:
     // The generator's block.
-    static constexpr std::size_t kBlockBytes = platform::TChaChaRandom::kBufferBytes;
+    static constexpr std::size_t kBlockBytes = runtime::TChaChaRandom::kBufferBytes;
     // Passes starting below this offset are worked out; the few after it,
     // which may cross into the next block, are read one by one.
     static constexpr std::size_t kAhead = kBlockBytes - 64;
@@ -80,6 +77,7 @@ public:
     // most kMostInARow. The pass after them has a marker, or was not
     // counted.
     std::size_t Appending(std::size_t o) const {
+        assert(o < kAhead);
         const std::size_t j = o >> 1;
         std::uint64_t bits;
         std::memcpy(&bits, (o & 1 ? oddMarkers_ : evenMarkers_) + (j >> 3), sizeof bits);
@@ -89,6 +87,7 @@ public:
     // What the passes starting at o, o + 2, o + 4, ... make: kValuesRead
     // bytes; past kAhead they read kStop.
     const unsigned char *Values(std::size_t o) const {
+        assert(o < kAhead);
         return (o & 1 ? oddValues_ : evenValues_) + (o >> 1);
     }
 

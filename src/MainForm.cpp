@@ -3,16 +3,16 @@
 #include "AppIcon.h"
 
 #include "generator.h"
-#include "platform/Clipboard.h"
-#include "platform/Controls.h"
-#include "platform/ExceptionDisplay.h"
-#include "platform/IniFile.h"
-#include "platform/ListBox.h"
-#include "platform/MessageBox.h"
-#include "platform/Random.h"
-#include "platform/SaveFile.h"
-#include "platform/SpinEdit.h"
-#include "platform/Wipe.h"
+#include "runtime/IniFile.h"
+#include "runtime/Random.h"
+#include "runtime/SaveFile.h"
+#include "runtime/Wipe.h"
+#include "toolkit/Clipboard.h"
+#include "toolkit/Controls.h"
+#include "toolkit/ExceptionDisplay.h"
+#include "toolkit/ListBox.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/SpinEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,13 +27,13 @@ TMain *Main = nullptr;
 
 namespace {
 
-using platform::TCheckListBox;
-using platform::TGroupBox;
-using platform::TLabeledEdit;
-using platform::TListBox;
-using platform::TRadioButton;
-using platform::TSpeedButton;
-using platform::TSpinEdit;
+using toolkit::TCheckListBox;
+using toolkit::TGroupBox;
+using toolkit::TLabeledEdit;
+using toolkit::TListBox;
+using toolkit::TRadioButton;
+using toolkit::TSpeedButton;
+using toolkit::TSpinEdit;
 
 constexpr int kItemHeight = 13;
 
@@ -41,7 +41,7 @@ QPushButton *MakeButton(const QString &caption, QWidget *parent) {
     auto *button = new QPushButton(caption, parent);
     // Enter on a focused push button presses that button.
     button->setAutoDefault(true);
-    button->setAccessibleName(platform::CaptionText(caption));
+    button->setAccessibleName(toolkit::CaptionText(caption));
     return button;
 }
 
@@ -55,7 +55,7 @@ TSpinEdit *MakeSpin(std::int32_t minimum, std::int32_t maximum, int maxLength,
 } // namespace
 
 template <class Handler> bool TMain::Handle(Handler &&handler) {
-    return platform::RunGuarded(messageBoxes_, this, std::forward<Handler>(handler));
+    return toolkit::RunGuarded(messageBoxes_, this, std::forward<Handler>(handler));
 }
 
 template <class Sender, class Signal>
@@ -66,16 +66,16 @@ void TMain::On(Sender *sender, Signal signal, void (TMain::*handler)(QObject *))
 
 TMain::TMain(TMainOptions options)
     : options_(std::move(options)),
-      random_(options_.random ? *options_.random : platform::ProcessRandom()),
+      random_(options_.random ? *options_.random : runtime::ProcessRandom()),
       messageBoxes_(options_.messageBoxes ? *options_.messageBoxes
-                                          : platform::DefaultMessageBoxes()),
+                                          : toolkit::DefaultMessageBoxes()),
       passwords_(new TPasswordListModel(this)) {
     setWindowTitle(QStringLiteral("ソルテナ"));
     setWindowIcon(AppIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFont(platform::WindowFont());
+    setFont(toolkit::WindowFont());
     setFixedSize(500, 447);
     CreateControls();
 
@@ -105,7 +105,7 @@ void TMain::CreateControls() {
     PassList = new TListBox(kItemHeight, GroupBox2);
     PassList->setGeometry(10, 19, 215, 243);
     PassList->setModel(passwords_);
-    PassList->setAccessibleName(platform::CaptionText(GroupBox2->title()));
+    PassList->setAccessibleName(toolkit::CaptionText(GroupBox2->title()));
     SelectPass =
         new TLabeledEdit(QStringLiteral("選択されたパスワード:"), QSize(103, 13), GroupBox2);
     SelectPass->setGeometry(10, 281, 215, 21);
@@ -125,7 +125,7 @@ void TMain::CreateControls() {
                                  QStringLiteral("記号")},
                                 kItemHeight, GroupBox1);
     UseChar->setGeometry(16, 19, 209, 97);
-    UseChar->setAccessibleName(platform::CaptionText(GroupBox1->title()));
+    UseChar->setAccessibleName(toolkit::CaptionText(GroupBox1->title()));
     ExclusionChar =
         new TLabeledEdit(QStringLiteral("パスワードに含めない文字:"), QSize(126, 13), GroupBox1);
     ExclusionChar->setGeometry(15, 140, 209, 21);
@@ -144,14 +144,14 @@ void TMain::CreateControls() {
     Length2Start->setGeometry(16, 94, 81, 22);
     Label3 = new QLabel(QStringLiteral("～"), GroupBox3);
     Label3->setGeometry(114, 96, 12, 13);
-    platform::FitLabelToText(Label3);
+    toolkit::FitLabelToText(Label3);
     Length2End = MakeSpin(8, 128, 3, QStringLiteral("範囲を指定（最大）"), GroupBox3);
     Length2End->setGeometry(143, 94, 82, 22);
 
     Label1 = new QLabel(QStringLiteral("出力件数(&O):"), this);
     Label1->setGeometry(259, 349, 68, 13);
-    platform::FitLabelToText(Label1);
-    OutputCount = MakeSpin(1, 50000, 5, platform::CaptionText(Label1->text()).chopped(1), this);
+    toolkit::FitLabelToText(Label1);
+    OutputCount = MakeSpin(1, 50000, 5, toolkit::CaptionText(Label1->text()).chopped(1), this);
     OutputCount->setGeometry(259, 368, 235, 22);
     Label1->setBuddy(OutputCount);
 
@@ -195,8 +195,8 @@ void TMain::UpdateDefaultButton() {
 void TMain::FormCreate(QObject *) {
     PassLengthKind = {PassLength1, PassLength2};
     iniFile = options_.settingsPath.isEmpty()
-                  ? std::make_unique<platform::TIniFile>(ProgramSettingsFile())
-                  : std::make_unique<platform::TIniFile>(options_.settingsPath);
+                  ? std::make_unique<runtime::TIniFile>(ProgramSettingsFile())
+                  : std::make_unique<runtime::TIniFile>(options_.settingsPath);
     const TPassSettings s = LoadSettings(*iniFile);
     UseChar->SetChecked(0, s.Char1);
     UseChar->SetChecked(1, s.Char2);
@@ -252,7 +252,7 @@ void TMain::PassCreateClick(QObject *) {
         ticked += UseChar->Checked(i) ? 1 : 0;
     if (ticked == 0) {
         messageBoxes_.Show(this, QStringLiteral("パスワードに使う文字を選択してください。"),
-                           platform::TMessageIcon::Warning);
+                           toolkit::TMessageIcon::Warning);
         UseChar->setFocus();
         return;
     }
@@ -262,7 +262,7 @@ void TMain::PassCreateClick(QObject *) {
         messageBoxes_.Show(this,
                            QStringLiteral("パスワードに使える文字がありません。"
                                           "パスワードに含めない文字を見直してください。"),
-                           platform::TMessageIcon::Warning);
+                           toolkit::TMessageIcon::Warning);
         ExclusionChar->setFocus();
         return;
     }
@@ -289,7 +289,7 @@ void TMain::PassListClick(QObject *) {
 void TMain::CopyClick(QObject *) {
     // Marked so that clipboard managers keep the password out of their
     // history.
-    platform::CopySecretText(SelectPass->text());
+    toolkit::CopySecretText(SelectPass->text());
 }
 
 void TMain::Pattern1Click(QObject *) {
@@ -308,7 +308,7 @@ QByteArray ListFileBytes(const TPasswordList &list) {
 }
 
 void TMain::ListSaveClick(QObject *) {
-    platform::TSaveDialog dialog(this, options_.saveDialogRunner);
+    toolkit::TSaveDialog dialog(this, options_.saveDialogRunner);
     dialog.Title = QStringLiteral("出力結果の保存");
     dialog.Filter = QStringLiteral("テキストファイル（*.txt）|*.txt");
     dialog.DefaultExt = QStringLiteral("txt");
@@ -325,15 +325,15 @@ void TMain::ListSaveClick(QObject *) {
         const QString path = dialog.FileName;
         // The whole list's copy is wiped as soon as it is written.
         QByteArray bytes = ListFileBytes(passwords_->List());
-        const platform::TWipeOnExit wipe(bytes);
-        if (!platform::SaveFileAtomically(path, bytes, 0600))
+        const runtime::TWipeOnExit wipe(bytes);
+        if (!runtime::SaveFileAtomically(path, bytes, 0600))
             throw std::runtime_error("the list could not be written");
         messageBoxes_.Show(this,
                            QStringLiteral("出力結果を") + path + QStringLiteral("に保存しました。"),
-                           platform::TMessageIcon::Information);
+                           toolkit::TMessageIcon::Information);
     } catch (...) {
         messageBoxes_.Show(this, QStringLiteral("出力結果の保存に失敗しました。"),
-                           platform::TMessageIcon::Warning);
+                           toolkit::TMessageIcon::Warning);
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include "PasswordListModel.h"
 #include "VersionInfoDialog.h"
-#include "platform/SaveDialog.h"
+#include "runtime/Runtime.h"
 #include "settings.h"
+#include "toolkit/SaveDialog.h"
+#include "toolkit/Toolkit.h"
 
 #include <QString>
 #include <QStringView>
@@ -15,29 +17,16 @@
 class QLabel;
 class QPushButton;
 
-namespace platform {
-class TCheckListBox;
-class TGroupBox;
-class TIniFile;
-class TLabeledEdit;
-class TListBox;
-class TMessageBoxes;
-class TRadioButton;
-class TRandomSource;
-class TSpeedButton;
-class TSpinEdit;
-} // namespace platform
-
 // The look-alike characters that Pattern1 appends to the exclusions.
 inline constexpr QStringView SimilarChars = u"liIO01;:\"'";
 
 // What the main window works with; tests put their own in place.
 struct TMainOptions {
-    QString settingsPath;                      // empty: the running program's own settings file
-    platform::TRandomSource *random = nullptr; // the process-wide generator
-    platform::TMessageBoxes *messageBoxes = nullptr; // modal message boxes
-    platform::TSaveDialogRunner saveDialogRunner;    // the file dialog
-    TOpenUrl openUrl;                                // the desktop's web handler
+    QString settingsPath;                     // empty: the running program's own settings file
+    runtime::TRandomSource *random = nullptr; // the process-wide generator
+    toolkit::TMessageBoxes *messageBoxes = nullptr; // modal message boxes
+    toolkit::TSaveDialogRunner saveDialogRunner;    // the file dialog
+    TOpenUrl openUrl;                               // the desktop's web handler
 };
 
 // The saved list's bytes: every entry followed by CR LF, nothing else. The
@@ -57,24 +46,24 @@ public:
     QLabel *Label1;
     QPushButton *PassCreate;
     QPushButton *CloseB;
-    platform::TGroupBox *GroupBox1;
-    platform::TSpeedButton *Pattern1;
-    platform::TLabeledEdit *ExclusionChar;
-    platform::TCheckListBox *UseChar;
-    platform::TGroupBox *GroupBox2;
-    platform::TSpeedButton *Copy;
-    platform::TSpeedButton *ListSave;
-    platform::TLabeledEdit *SelectPass;
-    platform::TListBox *PassList;
+    toolkit::TGroupBox *GroupBox1;
+    toolkit::TSpeedButton *Pattern1;
+    toolkit::TLabeledEdit *ExclusionChar;
+    toolkit::TCheckListBox *UseChar;
+    toolkit::TGroupBox *GroupBox2;
+    toolkit::TSpeedButton *Copy;
+    toolkit::TSpeedButton *ListSave;
+    toolkit::TLabeledEdit *SelectPass;
+    toolkit::TListBox *PassList;
     QPushButton *Version;
-    platform::TGroupBox *GroupBox3;
+    toolkit::TGroupBox *GroupBox3;
     QLabel *Label3;
-    platform::TSpinEdit *Length1;
-    platform::TRadioButton *PassLength1;
-    platform::TRadioButton *PassLength2;
-    platform::TSpinEdit *Length2Start;
-    platform::TSpinEdit *Length2End;
-    platform::TSpinEdit *OutputCount;
+    toolkit::TSpinEdit *Length1;
+    toolkit::TRadioButton *PassLength1;
+    toolkit::TRadioButton *PassLength2;
+    toolkit::TSpinEdit *Length2Start;
+    toolkit::TSpinEdit *Length2End;
+    toolkit::TSpinEdit *OutputCount;
 
     // The event handlers.
     void PassCreateClick(QObject *Sender);
@@ -108,12 +97,12 @@ private:
     void On(Sender *sender, Signal signal, void (TMain::*handler)(QObject *));
     TPassSettings ReadControls() const;
 
-    std::unique_ptr<platform::TIniFile> iniFile;
-    std::array<platform::TRadioButton *, 2> PassLengthKind{};
+    std::unique_ptr<runtime::TIniFile> iniFile;
+    std::array<toolkit::TRadioButton *, 2> PassLengthKind{};
 
     TMainOptions options_;
-    platform::TRandomSource &random_;
-    platform::TMessageBoxes &messageBoxes_;
+    runtime::TRandomSource &random_;
+    toolkit::TMessageBoxes &messageBoxes_;
     TPasswordListModel *passwords_;
 };
 

@@ -1,6 +1,6 @@
 #include "PasswordList.h"
 
-#include "platform/Wipe.h"
+#include "runtime/Wipe.h"
 
 #include <sys/mman.h>
 
@@ -48,7 +48,7 @@ void TPasswordList::SetReleaseHookForTesting(TReleaseHook hook) {
 void TPasswordList::Release(TText text, std::size_t used) {
     if (!text)
         return;
-    platform::Wipe(text.get(), used);
+    runtime::Wipe(text.get(), used);
     if (releaseHook_)
         releaseHook_(text.get(), used);
 }
@@ -103,7 +103,7 @@ void TPasswordList::Append(QStringView password) {
         return;
     }
     QByteArray utf8 = password.toUtf8();
-    const platform::TWipeOnExit wipe(utf8);
+    const runtime::TWipeOnExit wipe(utf8);
     AppendBytes(utf8.constData(), std::size_t(utf8.size()));
 }
 
@@ -131,7 +131,7 @@ QString TPasswordList::At(qsizetype index) const {
 
 void TPasswordList::Clear() {
     if (text_)
-        platform::Wipe(text_.get(), size_);
+        runtime::Wipe(text_.get(), size_);
     size_ = 0;
     ends_.clear();
 }

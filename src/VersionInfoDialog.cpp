@@ -2,7 +2,7 @@
 
 #include "AppIcon.h"
 #include "BuildSettings.h"
-#include "platform/Controls.h"
+#include "toolkit/Controls.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -17,7 +17,7 @@ TVersionInfo::TVersionInfo(QWidget *owner, TOpenUrl openUrl)
       openUrl_(openUrl ? std::move(openUrl)
                        : [](const QUrl &url) { QDesktopServices::openUrl(url); }) {
     setWindowTitle(QStringLiteral("バージョン情報"));
-    setFont(platform::WindowFont());
+    setFont(toolkit::WindowFont());
     setFixedSize(302, 98);
 
     Bevel1 = new QFrame(this);

@@ -1,16 +1,16 @@
 #include "MainForm.h"
-#include "platform/Application.h"
-#include "platform/Process.h"
-#include "platform/Random.h"
+#include "runtime/Process.h"
+#include "runtime/Random.h"
+#include "toolkit/Application.h"
 
 int main(int argc, char *argv[]) {
     // Before any password exists: no core file, no dumping of the process.
-    platform::ProtectProcessMemory();
+    runtime::ProtectProcessMemory();
     // The application object derives the application title from the
     // executable's name.
-    platform::TApplication app(argc, argv);
+    toolkit::TApplication app(argc, argv);
     // Seed the process-wide generator once, before any window exists.
-    platform::ProcessRandom();
+    runtime::ProcessRandom();
 
     TMain window;
     Main = &window;

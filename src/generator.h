@@ -1,22 +1,14 @@
 #pragma once
 
-#include "platform/Exception.h"
-#include "platform/Random.h"
+#include "CharClasses.h"
+#include "runtime/Exception.h"
+#include "runtime/Random.h"
 #include "settings.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <string_view>
-
-// The four character classes, numbered 0 to 3 as the items of the class list.
-inline constexpr std::u16string_view LowerChars = u"abcdefghijklmnopqrstuvwxyz";
-inline constexpr std::u16string_view UpperChars = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-inline constexpr std::u16string_view DigitChars = u"0123456789";
-inline constexpr std::u16string_view SymbolChars = u"!\"#$%&'()=~|`{+*}<>?_-^\\@[;:],./";
-inline constexpr std::array<std::u16string_view, 4> CharClasses = {LowerChars, UpperChars,
-                                                                   DigitChars, SymbolChars};
 
 // Where a run puts its passwords. The run appends each password the moment it
 // is complete (the destination copies it) and otherwise only asks how many
@@ -53,7 +45,7 @@ private:
 
 // Raised by a run that would need a character when every character of every
 // chosen class is excluded (or no class is chosen), so it could never finish.
-class ENoUsableChars : public platform::Exception {
+class ENoUsableChars : public runtime::Exception {
 public:
     ENoUsableChars();
 };
@@ -66,5 +58,5 @@ bool HasUsableChars(const TPassSettings &settings);
 // drawing from `source` (by default the process-wide generator).
 // LengthKind must be 0 or 1.
 void CreatePasswords(const TPassSettings &settings, TPasswordDestination &destination,
-                     platform::TRandomSource &source);
+                     runtime::TRandomSource &source);
 void CreatePasswords(const TPassSettings &settings, TPasswordDestination &destination);

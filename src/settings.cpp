@@ -1,6 +1,6 @@
 #include "settings.h"
 
-#include "platform/IniFile.h"
+#include "runtime/IniFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -51,34 +51,34 @@ QByteArray StartCommand() {
 
 } // namespace
 
-platform::TIniFile ProgramSettingsFile() {
+runtime::TIniFile ProgramSettingsFile() {
     // The executable's own path, as the system has it: bytes that need not
     // be valid UTF-8.
     if (const std::optional<QByteArray> exe = ReadLink("/proc/self/exe");
         exe && exe->startsWith('/')) {
         const QByteArray path = SettingsPathFor(*exe);
-        return platform::TIniFile(platform::TFilePlace::FromNativePath(path),
-                                  QFile::decodeName(path));
+        return runtime::TIniFile(runtime::TFilePlace::FromNativePath(path),
+                                 QFile::decodeName(path));
     }
     // A path too long to be read back whole: the folder is reached from
     // where the program was started, by the command that started it, and
     // held open.
     const QByteArray command = StartCommand();
     if (command.contains('/')) {
-        platform::TFilePlace place = platform::TFilePlace::FromNativePath(SettingsPathFor(command));
-        place.folder = platform::TFolder::Open(place.folderPath);
+        runtime::TFilePlace place = runtime::TFilePlace::FromNativePath(SettingsPathFor(command));
+        place.folder = runtime::TFolder::Open(place.folderPath);
         if (place.folder)
-            return platform::TIniFile(place, QFile::decodeName(SettingsPathFor(command)));
+            return runtime::TIniFile(place, QFile::decodeName(SettingsPathFor(command)));
     }
     const QString exe = QCoreApplication::applicationFilePath();
     if (exe.startsWith(u'/'))
-        return platform::TIniFile(SettingsPathFor(exe));
+        return runtime::TIniFile(SettingsPathFor(exe));
     // Nowhere to keep the settings: reads give the defaults and a store
     // fails with the message, never a file in some other folder.
-    return platform::TIniFile(platform::TFilePlace{}, QStringLiteral("sortena.ini"));
+    return runtime::TIniFile(runtime::TFilePlace{}, QStringLiteral("sortena.ini"));
 }
 
-TPassSettings LoadSettings(const platform::TIniFile &iniFile) {
+TPassSettings LoadSettings(const runtime::TIniFile &iniFile) {
     const TPassSettings defaults;
     TPassSettings s;
     s.Char1 = iniFile.ReadBool(kSection, u"Char1", defaults.Char1);
@@ -98,7 +98,7 @@ TPassSettings LoadSettings(const platform::TIniFile &iniFile) {
     return s;
 }
 
-void StoreSettings(platform::TIniFile &iniFile, const TPassSettings &settings) {
+void StoreSettings(runtime::TIniFile &iniFile, const TPassSettings &settings) {
     const auto flag = [](bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); };
     QList<std::pair<QString, QString>> values = {
         {QStringLiteral("Char1"), flag(settings.Char1)},

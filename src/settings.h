@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/IniFile.h"
+#include "runtime/IniFile.h"
 
 #include <QString>
 
@@ -34,14 +34,14 @@ QByteArray SettingsPathFor(const QByteArray &executablePath);
 // The settings file of the running program, beside its executable, found
 // through the system (/proc/self/exe) whatever the bytes of its path; never
 // a file in some other folder.
-platform::TIniFile ProgramSettingsFile();
+runtime::TIniFile ProgramSettingsFile();
 
 // Reads the ten keys of section "Setting", in order; each missing or
 // unreadable key takes its default. A LengthKind other than 0 or 1 is taken
 // as 0. Never fails.
-TPassSettings LoadSettings(const platform::TIniFile &iniFile);
+TPassSettings LoadSettings(const runtime::TIniFile &iniFile);
 
 // Writes the ten keys in order, all of them every time, but LengthKind only
 // when there is one. The first write that fails raises EIniFileException and
 // ends the store: the keys before it are written, the rest keep their values.
-void StoreSettings(platform::TIniFile &iniFile, const TPassSettings &settings);
+void StoreSettings(runtime::TIniFile &iniFile, const TPassSettings &settings);

@@ -1,11 +1,11 @@
 #include "MainForm.h"
-#include "platform/Controls.h"
-#include "platform/ListBox.h"
-#include "platform/SpinEdit.h"
 #include "support/ChildProcess.h"
 #include "support/Files.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/ScriptedRandom.h"
+#include "toolkit/Controls.h"
+#include "toolkit/ListBox.h"
+#include "toolkit/SpinEdit.h"
 
 #include <QtTest>
 
@@ -18,7 +18,7 @@
 #include <QMimeData>
 #include <QPushButton>
 
-using platform::TMessageIcon;
+using toolkit::TMessageIcon;
 
 namespace {
 
@@ -39,7 +39,7 @@ class TestMainForm : public QObject {
     std::unique_ptr<TMain> main_;
     // The save dialog: what it was set up with, and the name it accepts
     // (none: the user cancels).
-    QList<platform::TSaveDialog *> dialogs_;
+    QList<toolkit::TSaveDialog *> dialogs_;
     QString acceptedName_;
     bool dialogConfigOk_ = false;
 
@@ -47,12 +47,12 @@ class TestMainForm : public QObject {
 
     // Opens the window on the settings file as it is, with `random` as the
     // source of draws (the real generator when none is given).
-    TMain &Open(platform::TRandomSource *random = nullptr) {
+    TMain &Open(runtime::TRandomSource *random = nullptr) {
         TMainOptions options;
         options.settingsPath = Path();
         options.random = random;
         options.messageBoxes = &boxes_;
-        options.saveDialogRunner = [this](platform::TSaveDialog &dialog) {
+        options.saveDialogRunner = [this](toolkit::TSaveDialog &dialog) {
             dialogs_.append(&dialog);
             dialogConfigOk_ = dialog.Title == QStringLiteral("出力結果の保存") &&
                               dialog.Filter == QStringLiteral("テキストファイル（*.txt）|*.txt") &&
@@ -413,7 +413,7 @@ private slots:
                 QApplication::sendEvent(m.SelectPass, &event);
                 QMenu *menu = nullptr;
                 QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
-                QAction *copy = platform::StandardEditAction(menu, "&Copy");
+                QAction *copy = toolkit::StandardEditAction(menu, "&Copy");
                 QVERIFY(copy && copy->isEnabled());
                 copy->trigger();
                 menu->close();
@@ -723,7 +723,7 @@ private slots:
         QTest::mouseClick(m.ListSave, Qt::LeftButton);
         QVERIFY(dialogConfigOk_);
         QCOMPARE(dialogs_.size(), 2);
-        QVERIFY(m.findChildren<platform::TSaveDialog *>().isEmpty());
+        QVERIFY(m.findChildren<toolkit::TSaveDialog *>().isEmpty());
     }
 
     void saveAnEmptyList() {

@@ -1,5 +1,5 @@
 #include "PasswordList.h"
-#include "platform/Wipe.h"
+#include "runtime/Wipe.h"
 
 #include <QtTest>
 
@@ -70,7 +70,7 @@ private slots:
     void wipeOnExitClearsTheWholeBuffer() {
         std::string text(100, 'x');
         text.resize(10);
-        { const platform::TWipeOnExit wipe(text); }
+        { const runtime::TWipeOnExit wipe(text); }
         QVERIFY(
             std::all_of(text.data(), text.data() + text.capacity(), [](char b) { return b == 0; }));
     }

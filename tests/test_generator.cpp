@@ -14,7 +14,7 @@ TPassSettings Settings(bool lower, bool upper, bool digits, bool symbols) {
     return s;
 }
 
-QStringList Run(const TPassSettings &settings, platform::TRandomSource &source) {
+QStringList Run(const TPassSettings &settings, runtime::TRandomSource &source) {
     QStringList list;
     TStringListDestination destination(list);
     CreatePasswords(settings, destination, source);
@@ -219,7 +219,7 @@ private slots:
         s.ExclusionChar = QStringLiteral("012345689");
         s.PasswordLengthFixed = 16;
         s.Output = 5;
-        platform::TChaChaRandom source;
+        runtime::TChaChaRandom source;
         QCOMPARE(Run(s, source), QStringList(5, QString(16, QLatin1Char('7'))));
     }
 
@@ -298,8 +298,8 @@ private slots:
         s.ExclusionChar = QStringLiteral("aeiou05!");
         s.PasswordLengthFixed = 32;
         s.Output = 200;
-        const QStringList first = Run(s, platform::ProcessRandom());
-        const QStringList second = Run(s, platform::ProcessRandom());
+        const QStringList first = Run(s, runtime::ProcessRandom());
+        const QStringList second = Run(s, runtime::ProcessRandom());
         QCOMPARE(first.size(), 200);
         QVERIFY(first != second);
         const QString allowedClasses = QString::fromUtf16(LowerChars.data(), LowerChars.size()) +

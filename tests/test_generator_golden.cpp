@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr unsigned char kKey[platform::TChaChaRandom::kKeyBytes] = {
+constexpr unsigned char kKey[runtime::TChaChaRandom::kKeyBytes] = {
     0x53, 0x6f, 0x72, 0x74, 0x65, 0x6e, 0x61, 0x20, 0x67, 0x6f, 0x6c, 0x64, 0x65, 0x6e, 0x20, 0x6b,
     0x65, 0x79, 0x21, 0x00, 0xff, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80, 0x90, 0xa0, 0xb0};
 
@@ -43,17 +43,17 @@ TPassSettings Range(const char *classes, const QString &excluded, std::int32_t s
 
 // The program's generator seen only as a random source, so that a run draws
 // through RandomBelow alone, one call a draw.
-class TPlainSource final : public platform::TRandomSource {
+class TPlainSource final : public runtime::TRandomSource {
 public:
-    explicit TPlainSource(platform::TChaChaRandom &random) : random_(random) {}
+    explicit TPlainSource(runtime::TChaChaRandom &random) : random_(random) {}
     std::uint32_t RandomBelow(std::uint32_t n) override { return random_.RandomBelow(n); }
 
 private:
-    platform::TChaChaRandom &random_;
+    runtime::TChaChaRandom &random_;
 };
 
 // Draws of every width after a run, to show where it left the stream.
-QList<std::uint32_t> NextDraws(platform::TChaChaRandom &random) {
+QList<std::uint32_t> NextDraws(runtime::TChaChaRandom &random) {
     QList<std::uint32_t> draws;
     for (const std::uint32_t bound : {7u, 300u, 100000u, 0u, 256u, 65536u, 0x80000000u, 3u})
         draws.append(random.RandomBelow(bound));
@@ -139,7 +139,7 @@ private slots:
 
         for (const bool ahead : WaysOfReading()) {
             const TBlockPassesAhead way(ahead);
-            platform::TChaChaRandom random(kKey);
+            runtime::TChaChaRandom random(kKey);
             for (int i = 0; i < skip; ++i)
                 random.RandomBelow(256);
             TPasswordList list;
@@ -166,7 +166,7 @@ private slots:
             // Any other destination, and a run that makes every draw through
             // RandomBelow, get the same passwords and leave the stream at the
             // same place.
-            platform::TChaChaRandom again(kKey);
+            runtime::TChaChaRandom again(kKey);
             for (int i = 0; i < skip; ++i)
                 again.RandomBelow(256);
             TPlainSource plainSource(again);
@@ -213,16 +213,16 @@ private slots:
             settings.Output = std::int32_t(1 + below(60));
             if (!HasUsableChars(settings))
                 continue;
-            unsigned char key[platform::TChaChaRandom::kKeyBytes];
+            unsigned char key[runtime::TChaChaRandom::kKeyBytes];
             for (unsigned char &byte : key)
                 byte = (unsigned char)(draw());
             const std::uint32_t skip = below(4096);
 
-            auto startOfStream = [&](platform::TChaChaRandom &random) {
+            auto startOfStream = [&](runtime::TChaChaRandom &random) {
                 for (std::uint32_t i = 0; i < skip; ++i)
                     random.RandomBelow(256);
             };
-            platform::TChaChaRandom plainRandom(key);
+            runtime::TChaChaRandom plainRandom(key);
             startOfStream(plainRandom);
             TPlainSource plainSource(plainRandom);
             QStringList expected;
@@ -231,7 +231,7 @@ private slots:
             const QList<std::uint32_t> expectedNext = NextDraws(plainRandom);
             for (const bool ahead : ways) {
                 const TBlockPassesAhead way(ahead);
-                platform::TChaChaRandom random(key);
+                runtime::TChaChaRandom random(key);
                 startOfStream(random);
                 TPasswordList list;
                 CreatePasswords(settings, list, random);

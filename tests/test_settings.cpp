@@ -1,4 +1,4 @@
-#include "platform/IniFile.h"
+#include "runtime/IniFile.h"
 #include "settings.h"
 #include "support/ChildProcess.h"
 #include "support/Files.h"
@@ -83,7 +83,7 @@ private slots:
     // No file: every default, and loading creates nothing; the first store
     // writes all ten keys.
     void firstRun() {
-        platform::TIniFile ini(Path());
+        runtime::TIniFile ini(Path());
         const TPassSettings loaded = LoadSettings(ini);
         QCOMPARE(loaded, TPassSettings());
         QCOMPARE(loaded.LengthKind, std::optional<std::int32_t>(0));
@@ -100,11 +100,11 @@ private slots:
     }
 
     void exampleChoicesRoundTrip() {
-        platform::TIniFile ini(Path());
+        runtime::TIniFile ini(Path());
         StoreSettings(ini, LoadSettings(ini));
         StoreSettings(ini, ExampleChoices());
         QCOMPARE(ReadAll(Path()), kExampleChoices);
-        QCOMPARE(LoadSettings(platform::TIniFile(Path())), ExampleChoices());
+        QCOMPARE(LoadSettings(runtime::TIniFile(Path())), ExampleChoices());
     }
 
     void loadReadsEachKeyByItself_data() {
@@ -158,13 +158,13 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(TPassSettings, expected);
         WriteAll(Path(), content);
-        QCOMPARE(LoadSettings(platform::TIniFile(Path())), expected);
+        QCOMPARE(LoadSettings(runtime::TIniFile(Path())), expected);
     }
 
     // Without a selected length kind no LengthKind line is written, and one
     // already there stays.
     void storeWithoutLengthKind() {
-        platform::TIniFile ini(Path());
+        runtime::TIniFile ini(Path());
         TPassSettings s;
         s.LengthKind.reset();
         StoreSettings(ini, s);
@@ -177,7 +177,7 @@ private slots:
     }
 
     void longExclusionReadsBackInFull() {
-        platform::TIniFile ini(Path());
+        runtime::TIniFile ini(Path());
         TPassSettings s;
         s.ExclusionChar = QStringLiteral("abcdefghij").repeated(500) + QStringLiteral("あ");
         StoreSettings(ini, s);
@@ -186,7 +186,7 @@ private slots:
 
     void storeKeepsOtherLines() {
         WriteAll(Path(), "; my notes\n[Window]\nLeft=10\n\n[setting]\nOutput=7\nExtra=keep me\n");
-        platform::TIniFile ini(Path());
+        runtime::TIniFile ini(Path());
         StoreSettings(ini, TPassSettings());
         const QByteArray content = ReadAll(Path());
         QVERIFY(content.startsWith(
@@ -198,7 +198,7 @@ private slots:
     // hold their new values, it and the rest their old ones.
     void failedStoreStopsAtTheFailingKey() {
         WriteAll(Path(), kFirstRun);
-        platform::TIniFile ini(Path());
+        runtime::TIniFile ini(Path());
         {
             // Room for the file as it is, not for the three more bytes that
             // ExclusionChar=abc needs.
@@ -206,7 +206,7 @@ private slots:
             try {
                 StoreSettings(ini, ExampleChoices());
                 QFAIL("the store succeeded");
-            } catch (const platform::EIniFileException &e) {
+            } catch (const runtime::EIniFileException &e) {
                 QCOMPARE(e.Message(), Path() + QStringLiteral(" に書き込めません"));
             }
         }
@@ -219,8 +219,8 @@ private slots:
 
     void storeThatCannotWriteRaises() {
         QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("sortena.ini")));
-        platform::TIniFile ini(Path());
-        QVERIFY_THROWS_EXCEPTION(platform::EIniFileException, StoreSettings(ini, TPassSettings()));
+        runtime::TIniFile ini(Path());
+        QVERIFY_THROWS_EXCEPTION(runtime::EIniFileException, StoreSettings(ini, TPassSettings()));
         QVERIFY(QFileInfo(Path()).isDir());
         QVERIFY(QDir(dir_.path()).rmdir(QStringLiteral("sortena.ini")));
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MessageBox.h"
+#include "toolkit/MessageBox.h"
 
 #include <QList>
 #include <QString>
@@ -8,14 +8,14 @@
 #include <functional>
 
 // Message boxes that record what would have been shown and return at once.
-class TRecordingMessageBoxes final : public platform::TMessageBoxes {
+class TRecordingMessageBoxes final : public toolkit::TMessageBoxes {
 public:
     struct TBox {
         QString text;
-        platform::TMessageIcon icon;
+        toolkit::TMessageIcon icon;
     };
 
-    void Show(QWidget *, const QString &text, platform::TMessageIcon icon) override {
+    void Show(QWidget *, const QString &text, toolkit::TMessageIcon icon) override {
         shown.append({text, icon});
         if (onShow)
             onShow();

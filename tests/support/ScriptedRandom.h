@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Random.h"
+#include "runtime/Random.h"
 
 #include <QList>
 
@@ -10,7 +10,7 @@
 // A random source that yields a scripted list of values in turn and records
 // the bound of every draw. After the list it yields `tail` (0 for a bound of
 // 0) when one is given, and otherwise fails the run.
-class TScriptedRandom final : public platform::TRandomSource {
+class TScriptedRandom final : public runtime::TRandomSource {
 public:
     explicit TScriptedRandom(QList<std::uint32_t> values,
                              std::optional<std::uint32_t> tail = std::nullopt)

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+namespace runtime {
+
+// Reduces raw random words of `Bits` bits to a value uniform over 0 .. n-1
+// with no bias (Lemire's multiply-and-reject method); n must not exceed
+// 2^Bits. `next` yields raw words, each uniform over 0 .. 2^Bits - 1.
+// n == 0 consumes one word and yields 0.
+template <unsigned Bits, class NextWord>
+[[gnu::always_inline]] inline std::uint32_t UniformBelow(std::uint32_t n, NextWord &&next) {
+    static_assert(Bits == 8 || Bits == 16 || Bits == 32);
+    constexpr std::uint64_t kWords = std::uint64_t(1) << Bits;
+
+    std::uint64_t product = std::uint64_t(next()) * n;
+    std::uint64_t low = product & (kWords - 1);
+    if (low < n) {
+        // Of the 2^Bits raw words, the (2^Bits mod n) ones whose low part
+        // falls below this threshold would over-represent some results.
+        const std::uint64_t threshold = (kWords - n) % n;
+        while (low < threshold) {
+            product = std::uint64_t(next()) * n;
+            low = product & (kWords - 1);
+        }
+    }
+    return std::uint32_t(product >> Bits);
+}
+
+// A source of random draws.
+class TRandomSource {
+public:
+    virtual ~TRandomSource() = default;
+
+    // A value uniform over 0 .. n-1; for n == 0 it yields 0 and still consumes
+    // one value of the sequence.
+    virtual std::uint32_t RandomBelow(std::uint32_t n) = 0;
+};
+
+// The smaller bound plus RandomBelow(|a - b|): uniform from the smaller bound
+// up to, but not including, the larger one; a itself when a == b (one draw
+// all the same).
+template <class Source> std::int32_t RandomBetween(Source &source, std::int32_t a, std::int32_t b) {
+    const std::int64_t low = a < b ? a : b;
+    const std::int64_t span = a < b ? std::int64_t(b) - a : std::int64_t(a) - b;
+    return std::int32_t(low + source.RandomBelow(std::uint32_t(span)));
+}
+
+// The program's generator: a ChaCha20 keystream under a key taken once from
+// the operating system's entropy. The stream is produced in blocks into a
+// buffer and served word by word; every word that Take hands out is wiped
+// from the buffer at once (bulk readers wipe theirs when done, or the next
+// block overwrites them), and key and buffer are wiped on destruction.
+class TChaChaRandom final : public TRandomSource {
+public:
+    static constexpr std::size_t kKeyBytes = 32;
+    // The stream is produced a block of this many bytes at a time.
+    static constexpr std::size_t kBufferBytes = 4096;
+
+    // Seeded from the operating system's entropy.
+    TChaChaRandom();
+    // The stream of a given key, so that tests can check the stream itself
+    // against the reference cipher.
+    explicit TChaChaRandom(const unsigned char (&key)[kKeyBytes]);
+    ~TChaChaRandom() override;
+    TChaChaRandom(const TChaChaRandom &) = delete;
+    TChaChaRandom &operator=(const TChaChaRandom &) = delete;
+
+    // The next `Bytes` bytes of the stream as a little-endian number. Bytes
+    // left at the end of the buffer that are too few for the request are
+    // wiped and skipped.
+    template <std::size_t Bytes> std::uint32_t Take() {
+        static_assert(Bytes == 1 || Bytes == 2 || Bytes == 4);
+        if (sizeof(buffer_) - pos_ < Bytes)
+            Refill();
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < Bytes; ++i)
+            value |= std::uint32_t(buffer_[pos_ + i]) << (8 * i);
+        std::memset(buffer_ + pos_, 0, Bytes);
+        pos_ += Bytes;
+        return value;
+    }
+
+    // Bulk access for tight loops that draw single bytes: the caller reads
+    // the unserved bytes [Next(), End()) through a pointer of its own and
+    // hands back how far it read with Served(). What it read stays in the
+    // buffer until NextBlock() overwrites the whole block with the next one
+    // (and gives its start), or until WipeServed() when the caller is done.
+    // Draws through Take() or RandomBelow() may come between, not while the
+    // caller holds its own pointer.
+    const unsigned char *Begin() const { return buffer_; }
+    const unsigned char *Next() const { return buffer_ + pos_; }
+    const unsigned char *End() const { return buffer_ + kBufferBytes; }
+    void Served(const unsigned char *to) { pos_ = std::size_t(to - buffer_); }
+    const unsigned char *NextBlock() {
+        Refill();
+        return buffer_;
+    }
+    // Wipes every byte of the block that has been handed out.
+    void WipeServed() { std::memset(buffer_, 0, pos_); }
+    // A number that changes with every new block, so that a caller can
+    // tell whether the block it worked on is still the one in the buffer.
+    std::uint64_t Blocks() const { return nextBlock_; }
+
+    // Small bounds, the common case, take a single byte per raw draw.
+    std::uint32_t RandomBelow(std::uint32_t n) override {
+        if (n <= 0x100)
+            return UniformBelow<8>(n, [this] { return Take<1>(); });
+        if (n <= 0x10000)
+            return UniformBelow<16>(n, [this] { return Take<2>(); });
+        return UniformBelow<32>(n, [this] { return Take<4>(); });
+    }
+
+private:
+    void Refill();
+
+    static constexpr std::size_t kNonceBytes = 8;
+    static constexpr std::size_t kChaChaBlock = 64;
+    static_assert(kBufferBytes % kChaChaBlock == 0);
+
+    unsigned char key_[kKeyBytes];
+    std::uint64_t nextBlock_ = 0;
+    std::size_t pos_ = kBufferBytes;
+    alignas(64) unsigned char buffer_[kBufferBytes] = {};
+};
+
+// The process-wide generator, seeded on its first use. The program touches it
+// once at start-up so that seeding happens there.
+TChaChaRandom &ProcessRandom();
+
+} // namespace runtime

@@ -1,0 +1,27 @@
+#include "toolkit/Clipboard.h"
+
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace toolkit {
+
+namespace {
+
+// The mark that KDE's Klipper and other clipboard managers honour.
+const QString kPasswordManagerHint = QStringLiteral("x-kde-passwordManagerHint");
+
+} // namespace
+
+void CopySecretText(const QString &text, QClipboard::Mode mode) {
+    auto *data = new QMimeData;
+    data->setText(text);
+    data->setData(kPasswordManagerHint, QByteArrayLiteral("secret"));
+    QGuiApplication::clipboard()->setMimeData(data, mode);
+}
+
+bool ClipboardMarkedSecret(QClipboard::Mode mode) {
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData(mode);
+    return data && data->data(kPasswordManagerHint) == QByteArrayLiteral("secret");
+}
+
+} // namespace toolkit

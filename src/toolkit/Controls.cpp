@@ -1,0 +1,203 @@
+#include "toolkit/Controls.h"
+
+#include "toolkit/Clipboard.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QMoveEvent>
+
+#include <algorithm>
+#include <limits>
+
+namespace toolkit {
+
+QString CaptionText(const QString &caption) {
+    return QString(caption).remove(QLatin1Char('&'));
+}
+
+QFont WindowFont() {
+    QFont font;
+    const QStringList families = QFontDatabase::families();
+    if (families.contains(QStringLiteral("Tahoma"))) {
+        font.setFamily(QStringLiteral("Tahoma"));
+    } else {
+        font.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP"),
+                          QStringLiteral("IPAGothic"), QStringLiteral("sans-serif")});
+        font.setStyleHint(QFont::SansSerif);
+    }
+    font.setPixelSize(11);
+    return font;
+}
+
+TGroupBox::TGroupBox(const QString &title, QWidget *parent) : QGroupBox(title, parent) {
+    setAccessibleName(CaptionText(title));
+}
+
+bool TGroupBox::event(QEvent *event) {
+    if (event->type() == QEvent::Shortcut) {
+        for (QWidget *w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+            if (isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(this) &&
+                (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+                w->setFocus(Qt::ShortcutFocusReason);
+                break;
+            }
+        }
+        return true;
+    }
+    return QGroupBox::event(event);
+}
+
+TRadioButton::TRadioButton(const QString &text, int tag, QWidget *parent)
+    : QRadioButton(text, parent), tag_(tag) {
+    setAccessibleName(text);
+    connect(this, &QRadioButton::toggled, this, [this] { UpdateTabStops(); });
+}
+
+bool TRadioButton::hitButton(const QPoint &pos) const {
+    return rect().contains(pos);
+}
+
+void TRadioButton::UpdateTabStops() {
+    QList<TRadioButton *> group;
+    for (QObject *sibling : parentWidget()->children())
+        if (auto *button = qobject_cast<TRadioButton *>(sibling))
+            group.append(button);
+    const bool anyChecked =
+        std::any_of(group.begin(), group.end(), [](TRadioButton *b) { return b->isChecked(); });
+    for (TRadioButton *button : group)
+        button->setFocusPolicy(!anyChecked || button->isChecked() ? Qt::StrongFocus
+                                                                  : Qt::ClickFocus);
+}
+
+TCheckListBox::TCheckListBox(const QStringList &items, int itemHeight, QWidget *parent)
+    : QListWidget(parent) {
+    setUniformItemSizes(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (const QString &text : items) {
+        auto *item = new QListWidgetItem(text, this);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        item->setSizeHint(QSize(0, itemHeight));
+    }
+    setCurrentRow(0, QItemSelectionModel::NoUpdate);
+}
+
+bool TCheckListBox::Checked(int index) const {
+    return item(index)->checkState() == Qt::Checked;
+}
+
+void TCheckListBox::SetChecked(int index, bool checked) {
+    item(index)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+TOneLineValidator::State TOneLineValidator::validate(QString &input, int &pos) const {
+    for (qsizetype i = input.size() - 1; i >= 0; --i) {
+        if (input[i] == u'\n' || input[i] == u'\r') {
+            input.remove(i, 1);
+            if (i < pos)
+                --pos;
+        }
+    }
+    return Acceptable;
+}
+
+QAction *StandardEditAction(const QMenu *menu, const char *caption) {
+    const QString text = QCoreApplication::translate("QLineEdit", caption);
+    for (QAction *action : menu->actions())
+        if (action->text() == text || action->text().startsWith(text + u'\t'))
+            return action;
+    return nullptr;
+}
+
+void PopupEditMenu(QLineEdit *edit, const QContextMenuEvent *event, const char *caption,
+                   const std::function<void()> &instead) {
+    QMenu *menu = edit->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (QAction *action = StandardEditAction(menu, caption)) {
+        action->disconnect();
+        QObject::connect(action, &QAction::triggered, edit, instead);
+    }
+    menu->popup(event->globalPos());
+}
+
+void FitLabelToText(QLabel *label) {
+    const QSize needed = label->sizeHint();
+    label->resize(std::max(label->width(), needed.width()),
+                  std::max(label->height(), needed.height()));
+}
+
+TLabeledEdit::TLabeledEdit(const QString &caption, QSize labelSize, QWidget *parent)
+    : QLineEdit(parent), label_(new QLabel(caption, parent)) {
+    setValidator(new TOneLineValidator(this));
+    // Any text, however long, stays whole (an edit would cut it at 32767).
+    setMaxLength(std::numeric_limits<int>::max());
+    // The label grows to its text where the font needs more room; its
+    // bottom stays 3 pixels above the edit.
+    label_->resize(labelSize);
+    FitLabelToText(label_);
+    label_->setBuddy(this);
+    setAccessibleName(caption);
+    PlaceLabel();
+}
+
+void TLabeledEdit::moveEvent(QMoveEvent *event) {
+    QLineEdit::moveEvent(event);
+    PlaceLabel();
+}
+
+void TLabeledEdit::PlaceLabel() {
+    label_->move(x(), y() - label_->height() - 3);
+}
+
+void TLabeledEdit::keyPressEvent(QKeyEvent *event) {
+    if (secret_ && event->matches(QKeySequence::Copy)) {
+        if (hasSelectedText())
+            CopySecretText(selectedText());
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+    MarkSelection();
+}
+
+void TLabeledEdit::contextMenuEvent(QContextMenuEvent *event) {
+    if (!secret_) {
+        QLineEdit::contextMenuEvent(event);
+        return;
+    }
+    // The menu's own Copy would put the text on the clipboard unmarked; this
+    // one marks it.
+    PopupEditMenu(this, event, "&Copy", [this] {
+        if (hasSelectedText())
+            CopySecretText(selectedText());
+    });
+}
+
+void TLabeledEdit::mouseReleaseEvent(QMouseEvent *event) {
+    QLineEdit::mouseReleaseEvent(event);
+    MarkSelection();
+}
+
+void TLabeledEdit::mouseDoubleClickEvent(QMouseEvent *event) {
+    QLineEdit::mouseDoubleClickEvent(event);
+    MarkSelection();
+}
+
+void TLabeledEdit::MarkSelection() {
+    if (secret_ && hasSelectedText() && QGuiApplication::clipboard()->supportsSelection())
+        CopySecretText(selectedText(), QClipboard::Selection);
+}
+
+TSpeedButton::TSpeedButton(const QString &text, QWidget *parent) : QPushButton(text, parent) {
+    setFocusPolicy(Qt::NoFocus);
+    setAutoDefault(false);
+    setAccessibleName(text);
+}
+
+} // namespace toolkit

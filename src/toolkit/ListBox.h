@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QListView>
+
+namespace toolkit {
+
+// A single-selection list whose Click signal follows every change of the
+// selection made by the user (a click on an entry; the arrow, page, Home and
+// End keys; type-ahead) and never a change made by the program. Type-ahead
+// collects the characters typed less than 500 ms apart and selects the first
+// entry that begins with them, ignoring case.
+class TListBox : public QListView {
+    Q_OBJECT
+
+public:
+    TListBox(int itemHeight, QWidget *parent);
+
+    // The selected entry's row, or -1.
+    int SelectedRow() const;
+
+    void keyboardSearch(const QString &search) override;
+
+signals:
+    void Click();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override;
+
+private:
+    QString typed_;
+    QElapsedTimer sinceLastKey_;
+};
+
+} // namespace toolkit

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QLineEdit>
+
+#include <cstdint>
+
+class QToolButton;
+
+namespace toolkit {
+
+// A numeric edit field with up and down arrow buttons at its right end.
+// - Value() reads the text by the integer rule; text that is no integer
+//   reads as the minimum. The value read is never clamped.
+// - SetValue() clamps into the range and writes the decimal form.
+// - Leaving the field replaces an integer outside the range by the clamped
+//   value; any other text stays as it is.
+// - Typing is limited to digits, "+", "-" and the decimal separator (other
+//   characters are refused with a beep); pasting inserts any text but line
+//   breaks, which are dropped; the text never exceeds the length limit.
+// - Up and Down, and the arrow buttons, set the value read plus or minus 1.
+// - Entering the field with the keyboard selects its text.
+// - Enter is left to the window, which presses its default button.
+class TSpinEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    TSpinEdit(std::int32_t minimum, std::int32_t maximum, int maxLength, QWidget *parent);
+
+    std::int32_t Value() const;
+    void SetValue(std::int32_t value);
+
+    std::int32_t MinValue() const { return minimum_; }
+    std::int32_t MaxValue() const { return maximum_; }
+    QToolButton *UpButton() const { return up_; }
+    QToolButton *DownButton() const { return down_; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void Step(int delta);
+    // Inserts the clipboard's text without its line breaks.
+    void Paste();
+    bool IsAllowedTyped(const QString &text) const;
+
+    std::int32_t minimum_;
+    std::int32_t maximum_;
+    QToolButton *up_;
+    QToolButton *down_;
+};
+
+} // namespace toolkit

@@ -1,0 +1,176 @@
+#include "toolkit/SpinEdit.h"
+
+#include <QtTest>
+
+#include <QClipboard>
+#include <QToolButton>
+
+using toolkit::TSpinEdit;
+
+// A field between two other focusable fields, so that focus can leave it.
+class TestSpinEdit : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> window_;
+    TSpinEdit *spin_ = nullptr;
+    QLineEdit *other_ = nullptr;
+
+private slots:
+    void init() {
+        window_ = std::make_unique<QWidget>();
+        other_ = new QLineEdit(window_.get());
+        spin_ = new TSpinEdit(8, 128, 3, window_.get());
+        spin_->setGeometry(0, 30, 100, 22);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        window_->activateWindow();
+        spin_->setFocus();
+    }
+    void cleanup() { window_.reset(); }
+
+    void readingTakesTheMinimumForNonIntegers_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("value");
+        QTest::newRow("empty") << "" << 8;
+        QTest::newRow("lone minus") << "-" << 8;
+        QTest::newRow("lone plus") << "+" << 8;
+        QTest::newRow("decimal") << "1.5" << 8;
+        QTest::newRow("trailing letter") << "12a" << 8;
+        QTest::newRow("unclamped high") << "999" << 999;
+        QTest::newRow("unclamped low") << "3" << 3;
+        QTest::newRow("negative") << "-5" << -5;
+        QTest::newRow("hexadecimal") << "$10" << 16;
+    }
+    void readingTakesTheMinimumForNonIntegers() {
+        QFETCH(QString, text);
+        QFETCH(int, value);
+        spin_->setText(text);
+        QCOMPARE(spin_->Value(), value);
+        QCOMPARE(spin_->text(), text);
+    }
+
+    void settingClamps_data() {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("below") << 3 << "8";
+        QTest::newRow("inside") << 20 << "20";
+        QTest::newRow("above") << 500 << "128";
+        QTest::newRow("lowest int") << INT_MIN << "8";
+    }
+    void settingClamps() {
+        QFETCH(int, value);
+        QFETCH(QString, text);
+        spin_->SetValue(value);
+        QCOMPARE(spin_->text(), text);
+    }
+
+    void leavingClampsOnlyIntegersOutOfRange_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("too high") << "999"
+                                  << "128";
+        QTest::newRow("too low") << "3"
+                                 << "8";
+        QTest::newRow("inside") << "20"
+                                << "20";
+        QTest::newRow("lone minus stays") << "-"
+                                          << "-";
+        QTest::newRow("empty stays") << ""
+                                     << "";
+        QTest::newRow("decimal stays") << "1.5"
+                                       << "1.5";
+    }
+    void leavingClampsOnlyIntegersOutOfRange() {
+        QFETCH(QString, typed);
+        QFETCH(QString, after);
+        spin_->setText(typed);
+        other_->setFocus();
+        QTRY_VERIFY(other_->hasFocus());
+        QCOMPARE(spin_->text(), after);
+    }
+
+    void typingIsLimited() {
+        spin_->clear();
+        QTest::keyClicks(spin_, "1a2b");
+        QCOMPARE(spin_->text(), QStringLiteral("12"));
+        QTest::keyClicks(spin_, "x");
+        QCOMPARE(spin_->text(), QStringLiteral("12"));
+        spin_->clear();
+        QTest::keyClicks(spin_, "-+9");
+        QCOMPARE(spin_->text(), QStringLiteral("-+9"));
+        QTest::keyClicks(spin_, "9");
+        QCOMPARE(spin_->text(), QStringLiteral("-+9")); // three characters at most
+        QTest::keyClick(spin_, Qt::Key_Backspace);
+        QCOMPARE(spin_->text(), QStringLiteral("-+"));
+    }
+
+    void pastingInsertsAnyTextWithinTheLimit() {
+        spin_->clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("ab12"));
+        QTest::keyClick(spin_, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(spin_->text(), QStringLiteral("ab1"));
+        QCOMPARE(spin_->Value(), 8);
+    }
+
+    // Pasted line breaks are dropped before the text is cut to the limit.
+    void pastedLineBreaksAreDropped_data() {
+        QTest::addColumn<int>("maxLength");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("room for all") << 5 << QStringLiteral("1234");
+        QTest::newRow("cut to the limit") << 3 << QStringLiteral("123");
+    }
+    void pastedLineBreaksAreDropped() {
+        QFETCH(int, maxLength);
+        QFETCH(QString, expected);
+        spin_->setMaxLength(maxLength);
+        spin_->clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("12\r\n3\n4"));
+        QTest::keyClick(spin_, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(spin_->text(), expected);
+        QCOMPARE(spin_->Value(), expected.toInt());
+    }
+
+    void arrowsStepTheValueRead_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("up") << "20" << int(Qt::Key_Up) << "21";
+        QTest::newRow("down") << "20" << int(Qt::Key_Down) << "19";
+        QTest::newRow("up at the maximum") << "128" << int(Qt::Key_Up) << "128";
+        QTest::newRow("up on a typed 999") << "999" << int(Qt::Key_Up) << "128";
+        QTest::newRow("down at the minimum") << "8" << int(Qt::Key_Down) << "8";
+        QTest::newRow("up on an empty field") << "" << int(Qt::Key_Up) << "9";
+    }
+    void arrowsStepTheValueRead() {
+        QFETCH(QString, text);
+        QFETCH(int, key);
+        QFETCH(QString, after);
+        spin_->setText(text);
+        QTest::keyClick(spin_, Qt::Key(key));
+        QCOMPARE(spin_->text(), after);
+        // The arrow buttons do the same, and leave the focus where it is.
+        spin_->setText(text);
+        QToolButton *button = key == Qt::Key_Up ? spin_->UpButton() : spin_->DownButton();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(spin_->text(), after);
+        QVERIFY(spin_->hasFocus());
+    }
+
+    void keyboardEntrySelectsAll() {
+        spin_->setText(QStringLiteral("42"));
+        other_->setFocus();
+        QTRY_VERIFY(other_->hasFocus());
+        QTest::keyClick(other_, Qt::Key_Tab);
+        QTRY_VERIFY(spin_->hasFocus());
+        QCOMPARE(spin_->selectedText(), QStringLiteral("42"));
+    }
+
+    void enterIsLeftToTheWindow() {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(spin_, &enter);
+        QVERIFY(!enter.isAccepted());
+    }
+};
+
+QTEST_MAIN(TestSpinEdit)
+#include "test_SpinEdit.moc"
