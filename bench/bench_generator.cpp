@@ -91,29 +91,30 @@ constexpr double BytesPerCharacter() {
 }
 
 // The keystream alone: as many bytes as BM_CreatePasswords with the same
-// arguments consumes on average, produced through libsodium's ChaCha20 in the
-// generator's blocks of 4 KiB. The floor under the run's time.
+// arguments consumes on average, made as the generator makes them (libsodium's
+// ChaCha20 in blocks of 4 KiB, each under the key that the block before
+// gave). The floor under the run's time.
 void BM_Keystream(benchmark::State &state) {
     if (sodium_init() < 0) {
         state.SkipWithError("libsodium could not be initialised");
         return;
     }
-    constexpr std::size_t kBlockBytes = 4096;
+    using runtime::TChaChaRandom;
     const double bytes = double(state.range(0)) * double(state.range(1)) * BytesPerCharacter();
-    const auto blocks = std::uint64_t(bytes / kBlockBytes) + 1;
-    unsigned char key[crypto_stream_chacha20_KEYBYTES];
+    const auto blocks = std::uint64_t(bytes / TChaChaRandom::kServedBytes) + 1;
+    unsigned char key[TChaChaRandom::kKeyBytes];
     randombytes_buf(key, sizeof key);
-    static constexpr unsigned char kNonce[crypto_stream_chacha20_NONCEBYTES] = {};
-    alignas(64) unsigned char buffer[kBlockBytes] = {};
+    alignas(64) unsigned char buffer[TChaChaRandom::kBufferBytes] = {};
     for (auto _ : state) {
         for (std::uint64_t block = 0; block < blocks; ++block) {
-            crypto_stream_chacha20_xor_ic(buffer, buffer, sizeof buffer, kNonce,
-                                          block * (kBlockBytes / 64), key);
+            runtime::MakeKeystreamBlock(buffer, key);
             benchmark::DoNotOptimize(buffer);
         }
     }
     sodium_memzero(key, sizeof key);
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(blocks * kBlockBytes));
+    sodium_memzero(buffer, sizeof buffer);
+    state.SetBytesProcessed(std::int64_t(state.iterations()) *
+                            std::int64_t(blocks * TChaChaRandom::kServedBytes));
 }
 BENCHMARK(BM_Keystream)->Args({50000, 128})->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -48,11 +48,12 @@ TPassTable PassTable(const TChosenClasses &chosen, const TExcludedTable &exclude
 // no branch a character. Only where the processor has AVX2.
 class TBlockPasses {
 public:
-    // The generator's block.
-    static constexpr std::size_t kBlockBytes = runtime::TChaChaRandom::kBufferBytes;
+    // The part of the generator's block that is served.
+    static constexpr std::size_t kBlockBytes = runtime::TChaChaRandom::kServedBytes;
     // Passes starting below this offset are worked out; the few after it,
     // which may cross into the next block, are read one by one.
     static constexpr std::size_t kAhead = kBlockBytes - 64;
+    static_assert(kAhead % 32 == 0, "worked out 32 passes at a time");
     // Most passes that Appending() counts at once.
     static constexpr std::size_t kMostInARow = 56;
     // Bytes that Values() may be read from, and a caller copies at once.

@@ -8,6 +8,8 @@
 
 #include <QCryptographicHash>
 
+#include <sodium.h>
+
 #include <QtTest>
 #include <algorithm>
 #include <random>
@@ -79,6 +81,27 @@ QList<bool> WaysOfReading() {
     return {false};
 }
 
+// The keys of a generator's blocks from its first key, made here from the
+// cipher itself: keys[0] is the first key, keys[i + 1] the first 32 bytes of
+// the block that keys[i] makes.
+QList<QByteArray> KeyChain(const unsigned char (&firstKey)[runtime::TChaChaRandom::kKeyBytes],
+                           std::uint64_t blocks) {
+    const unsigned char nonce[crypto_stream_chacha20_NONCEBYTES] = {};
+    QList<QByteArray> keys{QByteArray(reinterpret_cast<const char *>(firstKey), sizeof firstKey)};
+    QByteArray block(runtime::TChaChaRandom::kBufferBytes, Qt::Uninitialized);
+    for (std::uint64_t i = 0; i < blocks; ++i) {
+        crypto_stream_chacha20(reinterpret_cast<unsigned char *>(block.data()), block.size(), nonce,
+                               reinterpret_cast<const unsigned char *>(keys.back().data()));
+        keys.append(block.first(sizeof firstKey));
+    }
+    return keys;
+}
+
+// The generator object's own bytes, key and buffer.
+QByteArrayView ObjectBytes(const runtime::TChaChaRandom &random) {
+    return QByteArrayView(reinterpret_cast<const char *>(&random), sizeof random);
+}
+
 QStringList Passwords(const TPasswordList &list) {
     QStringList passwords;
     for (qsizetype i = 0; i < list.Count(); ++i)
@@ -144,9 +167,15 @@ private slots:
                 random.RandomBelow(256);
             TPasswordList list;
             CreatePasswords(settings, list, random);
-            // Nothing the run read from the stream is left in the generator.
+            // Nothing the run read from the stream is left in the generator,
+            // nor any key that made it: only the key of the block to come.
             QVERIFY(
                 std::all_of(random.Begin(), random.Next(), [](unsigned char b) { return b == 0; }));
+            const QList<QByteArray> keys = KeyChain(kKey, random.Blocks());
+            for (qsizetype i = 0; i + 1 < keys.size(); ++i)
+                QVERIFY2(!ObjectBytes(random).contains(keys[i]),
+                         qPrintable(QStringLiteral("the key of block %1 is left").arg(i)));
+            QVERIFY(ObjectBytes(random).contains(keys.back()));
             QCryptographicHash hash(QCryptographicHash::Sha256);
             for (qsizetype i = 0; i < list.Count(); ++i) {
                 hash.addData(list.Utf8At(i));

@@ -50,31 +50,37 @@ template <class Source> std::int32_t RandomBetween(Source &source, std::int32_t 
 }
 
 // The program's generator: a ChaCha20 keystream under a key taken once from
-// the operating system's entropy. The stream is produced in blocks into a
-// buffer and served word by word; every word that Take hands out is wiped
+// the operating system's entropy, made a block at a time with fast key
+// erasure: the first kKeyBytes bytes of every block become the key of the
+// next block, are never served, and overwrite the key the block was made
+// with. So whatever the generator holds at any moment yields only the
+// stream still to come, never the stream it has served. The rest of each
+// block is served byte by byte; every word that Take hands out is wiped
 // from the buffer at once (bulk readers wipe theirs when done, or the next
 // block overwrites them), and key and buffer are wiped on destruction.
 class TChaChaRandom final : public TRandomSource {
 public:
     static constexpr std::size_t kKeyBytes = 32;
-    // The stream is produced a block of this many bytes at a time.
+    // The stream is made a block of this many bytes at a time...
     static constexpr std::size_t kBufferBytes = 4096;
+    // ...of which this many are served, after the next block's key.
+    static constexpr std::size_t kServedBytes = kBufferBytes - kKeyBytes;
 
     // Seeded from the operating system's entropy.
     TChaChaRandom();
-    // The stream of a given key, so that tests can check the stream itself
-    // against the reference cipher.
+    // The stream of a given first key, so that tests can check the stream
+    // itself against the reference cipher.
     explicit TChaChaRandom(const unsigned char (&key)[kKeyBytes]);
     ~TChaChaRandom() override;
     TChaChaRandom(const TChaChaRandom &) = delete;
     TChaChaRandom &operator=(const TChaChaRandom &) = delete;
 
     // The next `Bytes` bytes of the stream as a little-endian number. Bytes
-    // left at the end of the buffer that are too few for the request are
+    // left at the end of the block that are too few for the request are
     // wiped and skipped.
     template <std::size_t Bytes> std::uint32_t Take() {
         static_assert(Bytes == 1 || Bytes == 2 || Bytes == 4);
-        if (sizeof(buffer_) - pos_ < Bytes)
+        if (kBufferBytes - pos_ < Bytes)
             Refill();
         std::uint32_t value = 0;
         for (std::size_t i = 0; i < Bytes; ++i)
@@ -85,25 +91,26 @@ public:
     }
 
     // Bulk access for tight loops that draw single bytes: the caller reads
-    // the unserved bytes [Next(), End()) through a pointer of its own and
-    // hands back how far it read with Served(). What it read stays in the
-    // buffer until NextBlock() overwrites the whole block with the next one
-    // (and gives its start), or until WipeServed() when the caller is done.
-    // Draws through Take() or RandomBelow() may come between, not while the
+    // the unserved bytes [Next(), End()) of the block's served part
+    // [Begin(), End()) through a pointer of its own and hands back how far
+    // it read with Served(). What it read stays in the buffer until
+    // NextBlock() overwrites the whole block with the next one (and gives
+    // its start), or until WipeServed() when the caller is done. Draws
+    // through Take() or RandomBelow() may come between, not while the
     // caller holds its own pointer.
-    const unsigned char *Begin() const { return buffer_; }
+    const unsigned char *Begin() const { return buffer_ + kKeyBytes; }
     const unsigned char *Next() const { return buffer_ + pos_; }
     const unsigned char *End() const { return buffer_ + kBufferBytes; }
     void Served(const unsigned char *to) { pos_ = std::size_t(to - buffer_); }
     const unsigned char *NextBlock() {
         Refill();
-        return buffer_;
+        return Begin();
     }
     // Wipes every byte of the block that has been handed out.
-    void WipeServed() { std::memset(buffer_, 0, pos_); }
+    void WipeServed() { std::memset(buffer_ + kKeyBytes, 0, pos_ - kKeyBytes); }
     // A number that changes with every new block, so that a caller can
     // tell whether the block it worked on is still the one in the buffer.
-    std::uint64_t Blocks() const { return nextBlock_; }
+    std::uint64_t Blocks() const { return blocks_; }
 
     // Small bounds, the common case, take a single byte per raw draw.
     std::uint32_t RandomBelow(std::uint32_t n) override {
@@ -117,15 +124,16 @@ public:
 private:
     void Refill();
 
-    static constexpr std::size_t kNonceBytes = 8;
-    static constexpr std::size_t kChaChaBlock = 64;
-    static_assert(kBufferBytes % kChaChaBlock == 0);
-
     unsigned char key_[kKeyBytes];
-    std::uint64_t nextBlock_ = 0;
+    std::uint64_t blocks_ = 0;
     std::size_t pos_ = kBufferBytes;
     alignas(64) unsigned char buffer_[kBufferBytes] = {};
 };
+
+// Makes one block of the generator's stream in `block` (kBufferBytes) under
+// `key`, and puts the next block's key in `key`: the block's first kKeyBytes,
+// which are wiped from the block. Leaves no part of the block on the stack.
+void MakeKeystreamBlock(unsigned char *block, unsigned char *key);
 
 // The process-wide generator, seeded on its first use. The program touches it
 // once at start-up so that seeding happens there.

@@ -8,6 +8,7 @@
 #include <QByteArray>
 
 #include <climits>
+#include <cstring>
 #include <vector>
 
 using namespace runtime;
@@ -45,12 +46,24 @@ class TestRandom : public QObject {
                          QStringLiteral("n=%1 value %2 hit %3 times").arg(n).arg(r).arg(hits[r])));
     }
 
-    static QByteArray Keystream(const unsigned char (&key)[TChaChaRandom::kKeyBytes], int size) {
+    // The stream served from a first key, made here from the cipher itself:
+    // each 4096-byte block of ChaCha20 (zero nonce and counter) under the
+    // current key gives the next key in its first 32 bytes and serves the
+    // rest.
+    static QByteArray Keystream(const unsigned char (&firstKey)[TChaChaRandom::kKeyBytes],
+                                int size) {
         const unsigned char nonce[crypto_stream_chacha20_NONCEBYTES] = {};
-        QByteArray stream(size, Qt::Uninitialized);
-        crypto_stream_chacha20(reinterpret_cast<unsigned char *>(stream.data()), stream.size(),
-                               nonce, key);
-        return stream;
+        unsigned char key[crypto_stream_chacha20_KEYBYTES];
+        std::memcpy(key, firstKey, sizeof key);
+        QByteArray stream;
+        while (stream.size() < size) {
+            QByteArray block(4096, Qt::Uninitialized);
+            crypto_stream_chacha20(reinterpret_cast<unsigned char *>(block.data()), block.size(),
+                                   nonce, key);
+            std::memcpy(key, block.constData(), sizeof key);
+            stream += block.sliced(sizeof key);
+        }
+        return stream.first(size);
     }
 
     static constexpr unsigned char kKey[TChaChaRandom::kKeyBytes] = {
@@ -138,8 +151,8 @@ private slots:
         QCOMPARE(source.bounds, QList<std::uint32_t>{bound});
     }
 
-    // Draws of bound 256 hand out the ChaCha20 keystream of the key byte by
-    // byte, across several buffer refills.
+    // Draws of bound 256 hand out the keystream byte by byte, across several
+    // blocks.
     void chachaServesTheKeystream() {
         const QByteArray stream = Keystream(kKey, 3 * 4096 + 64);
         TChaChaRandom generator(kKey);
@@ -148,17 +161,18 @@ private slots:
     }
 
     // Larger bounds take two or four bytes, little-endian; bytes too few for
-    // a request at the end of a buffer are skipped.
+    // a request at the end of a block are skipped.
     void chachaWiderDraws() {
-        const QByteArray stream = Keystream(kKey, 2 * 4096);
+        constexpr int kServed = int(TChaChaRandom::kServedBytes);
+        const QByteArray stream = Keystream(kKey, 2 * kServed);
         auto byte = [&](int i) { return std::uint32_t(std::uint8_t(stream[i])); };
         TChaChaRandom generator(kKey);
         QCOMPARE(generator.RandomBelow(256), byte(0));
         QCOMPARE(generator.RandomBelow(65536), byte(1) | byte(2) << 8);
         QCOMPARE(generator.Take<4>(), byte(3) | byte(4) << 8 | byte(5) << 16 | byte(6) << 24);
-        for (int i = 7; i < 4095; ++i)
+        for (int i = 7; i < kServed - 1; ++i)
             generator.Take<1>();
-        QCOMPARE(generator.Take<2>(), byte(4096) | byte(4097) << 8);
+        QCOMPARE(generator.Take<2>(), byte(kServed) | byte(kServed + 1) << 8);
     }
 
     void chachaSeedsFromEntropy() {
