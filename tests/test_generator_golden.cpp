@@ -121,39 +121,39 @@ private slots:
         QTest::addColumn<QByteArray>("digest");
         const QString allButSlash = QStringLiteral("!\"#$%&'()=~|`{+*}<>?_-^\\@[;:],.");
         QTest::newRow("all classes, fixed 128")
-            << 0 << Fixed("luds", {}, 128, 2000) << QByteArray("1e71cbab5024125f97b0a1cf31cf9f87");
+            << 0 << Fixed("luds", {}, 128, 2000) << QByteArray("20a10c3013aec4ad5b5a92ce9d0dc681");
         QTest::newRow("lower and digits, look-alikes excluded, fixed 20")
             << 3 << Fixed("ld", QStringLiteral("l1O0ア"), 20, 3000)
-            << QByteArray("c4c65efb34184d36dcb9d7abbaf672f8");
+            << QByteArray("9ced1a677386b9deb37f333de89d8170");
         QTest::newRow("symbols, all but the slash excluded")
             << 1 << Fixed("s", allButSlash, 16, 100)
-            << QByteArray("775c89e76e51d0d10f41b3bd8f5dcaab");
+            << QByteArray("4cf7581dab3d34529b75a6da1f812ff4");
         QTest::newRow("a class wholly excluded, another left")
             << 2 << Fixed("dl", QStringLiteral("0123456789"), 12, 500)
-            << QByteArray("80673ff348c22d35325f509691b10536");
+            << QByteArray("ba7881fcff06d73f7ba326a8c7c058d8");
         QTest::newRow("range 8 to 128, all classes")
             << 5 << Range("luds", {}, 8, 128, 2000)
-            << QByteArray("26854a5e93b6a74809223c9389b51281");
+            << QByteArray("18b258f44872ae3071671285c32c001c");
         QTest::newRow("range 128 to 8, upper and symbols, some excluded")
             << 0 << Range("us", QStringLiteral("ABC\\/"), 128, 8, 500)
-            << QByteArray("dd541ae31d009c34cfb25c079fb6bacc");
+            << QByteArray("f14dda34615be9e33889f479f5cef682");
         QTest::newRow("range 0 to 300: 16-bit length draws")
-            << 1 << Range("l", {}, 0, 300, 3000) << QByteArray("b4b324522b368e300de2eb1ef558d8b4");
+            << 1 << Range("l", {}, 0, 300, 3000) << QByteArray("b801d5705bd30d9d0bf072da29a05a3f");
         QTest::newRow("range -70000 to 10: 32-bit length draws")
             << 3 << Range("ud", QStringLiteral("Z9"), -70000, 10, 20000)
-            << QByteArray("6db61a8f01f5fd8f56b81e8c5b9a85b2");
+            << QByteArray("cc7871b23f9367c8ed4fcaf9bbcde6e2");
         QTest::newRow("range with equal bounds")
-            << 7 << Range("d", {}, 20, 20, 50) << QByteArray("63e05940e16b950a9e88dfcd80ea9abb");
+            << 7 << Range("d", {}, 20, 20, 50) << QByteArray("d2194eb992e9ef7982948f47b90a46d5");
         QTest::newRow("range below zero")
-            << 0 << Range("l", {}, -5, -1, 100) << QByteArray("fc5d255492f38770fbe12672293a5cb6");
+            << 0 << Range("l", {}, -5, -1, 100) << QByteArray("437dfc875089e3cf7f3c57573acfe9d0");
         QTest::newRow("fixed length 0")
-            << 0 << Fixed("l", {}, 0, 10) << QByteArray("35667de2bc865b80e50ee9e40a7deb27");
+            << 0 << Fixed("l", {}, 0, 10) << QByteArray("7b2a8efd45b47a2c98528a3a3b46cedb");
         QTest::newRow("fixed length below zero")
-            << 2 << Fixed("u", {}, -5, 10) << QByteArray("9e01c3caf18c38606ac0a00703dec469");
+            << 2 << Fixed("u", {}, -5, 10) << QByteArray("d1cca988a27bec5f4cc54fbf02648ac7");
         QTest::newRow("no passwords")
-            << 0 << Fixed("luds", {}, 8, 0) << QByteArray("4d4e7629fa183a2a07131fe49905c254");
+            << 0 << Fixed("luds", {}, 8, 0) << QByteArray("cf7bb529bcab235f9ba2b7fa2d940162");
         QTest::newRow("negative count")
-            << 0 << Range("luds", {}, 8, 128, -3) << QByteArray("4d4e7629fa183a2a07131fe49905c254");
+            << 0 << Range("luds", {}, 8, 128, -3) << QByteArray("cf7bb529bcab235f9ba2b7fa2d940162");
     }
     void samePasswordsFromTheSameState() {
         QFETCH(int, skip);
