@@ -30,9 +30,8 @@ bool HoldFolderLockAndGetKilled(const QString &dir) {
     const pid_t pid = fork();
     if (pid == 0) {
         const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(ready[1], "x", 1) != 1)
             _exit(1);
-        (void)::write(ready[1], "x", 1);
         for (;;)
             ::pause();
     }
