@@ -24,6 +24,8 @@ constexpr std::size_t kHugePage = std::size_t(2) << 20;
 } // namespace
 
 void TPasswordList::TFree::operator()(char *text) const {
+    if (lockedBytes > 0)
+        ::munlock(text, lockedBytes);
     std::free(text);
 }
 
@@ -31,11 +33,15 @@ TPasswordList::TText TPasswordList::AllocateText(std::size_t bytes) {
     const bool huge = bytes >= 2 * kHugePage;
     const std::size_t alignment = huge ? kHugePage : alignof(std::max_align_t);
     const std::size_t size = (bytes + alignment - 1) / alignment * alignment;
-    TText text(static_cast<char *>(std::aligned_alloc(alignment, size)));
+    TText text(static_cast<char *>(std::aligned_alloc(alignment, size)), TFree{0});
     if (!text)
         throw std::bad_alloc();
     if (huge)
         ::madvise(text.get(), size, MADV_HUGEPAGE); // only advice: fine if refused
+    // Kept out of swap where the limit on locked memory allows; without it
+    // the list works all the same.
+    if (::mlock(text.get(), size) == 0)
+        text.get_deleter().lockedBytes = size;
     return text;
 }
 

@@ -14,7 +14,8 @@
 // list of tens of thousands of passwords costs a few allocations and about a
 // byte per character. The passwords' bytes are wiped wherever they stop
 // being needed: in a buffer that growing has left behind, on Clear and when
-// the list is destroyed.
+// the list is destroyed. Where the process's limit on locked memory allows,
+// the text is locked into memory, so that it is never written to swap.
 class TPasswordList final : public TPasswordDestination {
 public:
     TPasswordList() = default;
@@ -49,7 +50,9 @@ private:
     // Room for at least `bytes` bytes of text in all.
     void Reserve(std::size_t bytes);
 
+    // Frees a text buffer, unlocking it first where it was locked.
     struct TFree {
+        std::size_t lockedBytes;
         void operator()(char *text) const;
     };
     using TText = std::unique_ptr<char, TFree>;
