@@ -283,7 +283,7 @@ void TMain::PassListClick(QObject *) {
     if (row < 0)
         return;
     Copy->setEnabled(true);
-    SelectPass->setText(passwords_->List().At(row));
+    SelectPass->ReplaceText(passwords_->List().At(row));
 }
 
 void TMain::CopyClick(QObject *) {

@@ -33,7 +33,13 @@ public:
     // index, so that answer takes no further virtual calls.
     QModelIndex index(int row, int column = 0, const QModelIndex &parent = {}) const override;
     int rowCount(const QModelIndex &parent = {}) const override;
+    // The entry's text, a copy that the caller should wipe when done.
     QVariant data(const QModelIndex &index, int role) const override;
+    // The list box's type-ahead (the first entry that starts with a text,
+    // ignoring case), answered from the list's own bytes without a copy of
+    // any entry; other searches as any model answers them.
+    QModelIndexList match(const QModelIndex &start, int role, const QVariant &value, int hits,
+                          Qt::MatchFlags flags) const override;
 
 private:
     TPasswordList list_;

@@ -95,12 +95,15 @@ private slots:
     void locksItsTextWhereAllowed() {
         constexpr std::size_t kBytes = 1 << 20;
         void *probe = std::calloc(kBytes, 1);
-        const bool mayLock = probe && ::mlock(probe, kBytes) == 0;
-        if (mayLock)
+        const qint64 unlocked = LockedBytes();
+        const bool mayLock =
+            probe && ::mlock(probe, kBytes) == 0 && LockedBytes() - unlocked >= qint64(kBytes);
+        if (probe)
             ::munlock(probe, kBytes);
         std::free(probe);
         if (!mayLock)
-            QSKIP("This process may not lock 1 MiB of memory (RLIMIT_MEMLOCK)");
+            QSKIP("This process cannot lock 1 MiB of memory (RLIMIT_MEMLOCK, or a sanitizer "
+                  "that ignores mlock)");
         const qint64 before = LockedBytes();
         {
             TPasswordList list;

@@ -127,7 +127,7 @@ private:
     unsigned char key_[kKeyBytes];
     std::uint64_t blocks_ = 0;
     std::size_t pos_ = kBufferBytes;
-    alignas(64) unsigned char buffer_[kBufferBytes] = {};
+    alignas(32) unsigned char buffer_[kBufferBytes] = {};
 };
 
 // Makes one block of the generator's stream in `block` (kBufferBytes) under

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QString>
+
+#include <algorithm>
 #include <cstddef>
+#include <utility>
 
 namespace runtime {
 
@@ -18,6 +22,31 @@ public:
 
 private:
     String &text_;
+};
+
+// Wipes a text's characters (its whole buffer) where no other string shares
+// them; a text that others share, or that only refers to characters kept
+// elsewhere, is left alone. Gives whether it was wiped.
+bool WipeUnshared(QString &text);
+
+// A text made for a moment (to paint or compare it) that is wiped when the
+// scope ends, unless something else still shares it then.
+class TTransientText {
+public:
+    explicit TTransientText(QString text) : text_(std::move(text)) {}
+    ~TTransientText() { WipeUnshared(text_); }
+    TTransientText(const TTransientText &) = delete;
+    TTransientText &operator=(const TTransientText &) = delete;
+
+    const QString &Text() const { return text_; }
+    // A view of its first `size` characters that shares nothing with it, so
+    // that it stays the only owner of its buffer.
+    QString View(qsizetype size) const {
+        return QString::fromRawData(text_.constData(), std::min(size, text_.size()));
+    }
+
+private:
+    QString text_;
 };
 
 } // namespace runtime

@@ -2,6 +2,8 @@
 
 #include "toolkit/Clipboard.h"
 
+#include "runtime/Wipe.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -97,8 +99,13 @@ void TCheckListBox::SetChecked(int index, bool checked) {
 }
 
 TOneLineValidator::State TOneLineValidator::validate(QString &input, int &pos) const {
+    // Read through a const view: a text without line breaks (a password
+    // shown) is left shared, never copied.
+    const QString &text = input;
+    if (!text.contains(u'\n') && !text.contains(u'\r'))
+        return Acceptable;
     for (qsizetype i = input.size() - 1; i >= 0; --i) {
-        if (input[i] == u'\n' || input[i] == u'\r') {
+        if (text[i] == u'\n' || text[i] == u'\r') {
             input.remove(i, 1);
             if (i < pos)
                 --pos;
@@ -144,6 +151,13 @@ TLabeledEdit::TLabeledEdit(const QString &caption, QSize labelSize, QWidget *par
     label_->setBuddy(this);
     setAccessibleName(caption);
     PlaceLabel();
+}
+
+void TLabeledEdit::ReplaceText(const QString &text) {
+    QString before = this->text(); // shares the edit's own copy
+    setText(text);
+    if (secret_)
+        runtime::WipeUnshared(before);
 }
 
 void TLabeledEdit::moveEvent(QMoveEvent *event) {

@@ -99,6 +99,9 @@ public:
     QLabel *EditLabel() const { return label_; }
 
     void SetSecret(bool secret) { secret_ = secret; }
+    // Sets the text; a secret edit wipes the text it held before, where
+    // nothing else still holds it.
+    void ReplaceText(const QString &text);
 
 protected:
     void moveEvent(QMoveEvent *event) override;

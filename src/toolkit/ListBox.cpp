@@ -1,5 +1,7 @@
 #include "toolkit/ListBox.h"
 
+#include "runtime/Wipe.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -14,13 +16,30 @@ namespace {
 
 constexpr qint64 kTypeAheadMs = 500;
 
-// Every entry is one line of the same height.
+// A model with one entry that has nothing in any role.
+class TBlankModel final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 1; }
+    QVariant data(const QModelIndex &, int) const override { return {}; }
+};
+
+// Every entry is one line of the same height. An entry's text, which may be
+// a password, is made by the model for each paint; the delegate keeps the
+// only copy of it, shows the style a view of it and wipes it when done.
 class TFixedHeightDelegate final : public QStyledItemDelegate {
 public:
     TFixedHeightDelegate(int height, QObject *parent)
-        : QStyledItemDelegate(parent), height_(height) {}
+        : QStyledItemDelegate(parent), blank_(this), height_(height) {}
+
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+        QStyleOptionViewItem item = option;
+        const runtime::TTransientText text(TakeText(item, index));
+        item.text = text.View(text.Text().size());
+        const QSize size =
+            StyleOf(option)->sizeFromContents(QStyle::CT_ItemViewItem, &item, {}, option.widget);
+        item.text.clear();
+        return {size.width(), height_};
     }
 
     // As the style paints an entry, with one saving: a long entry of
@@ -30,26 +49,41 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override {
         QStyleOptionViewItem item = option;
-        initStyleOption(&item, index);
+        const runtime::TTransientText text(TakeText(item, index));
+        qsizetype shown = text.Text().size();
         const auto *view = qobject_cast<const QAbstractScrollArea *>(option.widget);
         if (view && item.rect.width() > 0) {
             // Characters that reach past the view's right edge, whatever
             // they are; a few more for kerning and the style's margins.
-            const int shown = view->viewport()->width() - item.rect.left();
+            const int room = view->viewport()->width() - item.rect.left();
             const qsizetype most =
-                qsizetype(std::max(shown, 0) / NarrowestAdvance(item.font, item.fontMetrics)) + 8;
-            const QString &text = item.text;
-            if (text.size() > most &&
-                std::all_of(text.cbegin(), text.cbegin() + most,
-                            [](QChar ch) { return ch.unicode() >= 0x20 && ch.unicode() <= 0x7E; }))
-                item.text.truncate(most);
+                qsizetype(std::max(room, 0) / NarrowestAdvance(item.font, item.fontMetrics)) + 8;
+            const QString &all = text.Text();
+            if (all.size() > most && std::all_of(all.cbegin(), all.cbegin() + most, [](QChar ch) {
+                    return ch.unicode() >= 0x20 && ch.unicode() <= 0x7E;
+                }))
+                shown = most;
         }
-        const QWidget *widget = option.widget;
-        QStyle *style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+        item.text = text.View(shown);
+        StyleOf(option)->drawControl(QStyle::CE_ItemViewItem, &item, painter, option.widget);
+        item.text.clear();
     }
 
 private:
+    // The style option of an entry, its text taken out of it: the caller
+    // has the only copy. The base class keeps what it last read from the
+    // model until its next read, so it reads the blank entry once more.
+    QString TakeText(QStyleOptionViewItem &item, const QModelIndex &index) const {
+        initStyleOption(&item, index);
+        QStyleOptionViewItem blank;
+        initStyleOption(&blank, blank_.index(0));
+        return std::move(item.text);
+    }
+
+    static QStyle *StyleOf(const QStyleOptionViewItem &option) {
+        return option.widget ? option.widget->style() : QApplication::style();
+    }
+
     // The narrowest advance of a printable ASCII character in the font, at
     // least one pixel; remembered for the last font asked about.
     int NarrowestAdvance(const QFont &font, const QFontMetrics &metrics) const {
@@ -64,6 +98,7 @@ private:
         return narrowest_;
     }
 
+    TBlankModel blank_;
     int height_;
     mutable int narrowest_ = 0;
     mutable QFont narrowestFont_;
@@ -163,19 +198,20 @@ void TListBox::keyPressEvent(QKeyEvent *event) {
 void TListBox::keyboardSearch(const QString &search) {
     if (!model() || search.isEmpty())
         return;
-    if (!sinceLastKey_.isValid() || sinceLastKey_.elapsed() >= kTypeAheadMs)
+    if (!sinceLastKey_.isValid() || sinceLastKey_.elapsed() >= kTypeAheadMs) {
+        runtime::WipeUnshared(typed_); // the start of an entry, perhaps a password
         typed_.clear();
+    }
     sinceLastKey_.start();
     typed_ += search;
 
-    const int rows = model()->rowCount(rootIndex());
-    for (int row = 0; row < rows; ++row) {
-        const QModelIndex index = model()->index(row, 0, rootIndex());
-        if (index.data(Qt::DisplayRole).toString().startsWith(typed_, Qt::CaseInsensitive)) {
-            setCurrentIndex(index);
-            emit Click();
-            return;
-        }
+    // The model answers from its own entries (a model of secrets can
+    // compare without making copies of them).
+    const QModelIndexList found = model()->match(model()->index(0, 0, rootIndex()), Qt::DisplayRole,
+                                                 typed_, 1, Qt::MatchStartsWith);
+    if (!found.isEmpty()) {
+        setCurrentIndex(found.front());
+        emit Click();
     }
 }
 
