@@ -326,7 +326,7 @@ void TMain::ListSaveClick(QObject *) {
         // The whole list's copy is wiped as soon as it is written.
         QByteArray bytes = ListFileBytes(passwords_->List());
         const runtime::TWipeOnExit wipe(bytes);
-        if (!runtime::SaveFileAtomically(path, bytes, 0600))
+        if (!runtime::SaveFileAtomically(path, bytes, runtime::TWriteRules::Private()))
             throw std::runtime_error("the list could not be written");
         messageBoxes_.Show(this,
                            QStringLiteral("出力結果を") + path + QStringLiteral("に保存しました。"),

@@ -662,12 +662,13 @@ private slots:
         QVERIFY(m.close());
     }
 
-    // A saved list is private when new; saved over, the file keeps its mode.
+    // A saved list is private, new or saved over another.
     void savedListModes_data() {
         QTest::addColumn<int>("existingMode"); // -1: a new file
         QTest::addColumn<int>("expectedMode");
         QTest::newRow("new list") << -1 << 0600;
-        QTest::newRow("over a shared list") << 0644 << 0644;
+        QTest::newRow("over a shared list") << 0644 << 0600;
+        QTest::newRow("over a group list") << 0660 << 0600;
     }
     void savedListModes() {
         QFETCH(int, existingMode);

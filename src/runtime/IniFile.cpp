@@ -8,8 +8,12 @@
 #include <QStringEncoder>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <ctime>
 
 #include <cerrno>
 
@@ -284,13 +288,79 @@ std::optional<QByteArray> WithValue(QByteArrayView content, QStringView section,
     return result;
 }
 
+QByteArray LineBreakOf(QByteArrayView content) {
+    const TIniText text(content);
+    return Encode(text.Encoding(), text.LineBreak()).value_or(QByteArray("\n"));
+}
+
 } // namespace ini
 
 namespace {
 
+// The signal that ends a wait for a lock: a real-time one, which the
+// toolkit leaves alone. Its handler does nothing; installed without
+// SA_RESTART, its arrival makes the waiting call return.
+const int kWakeSignal = SIGRTMIN + 3;
+
+void WakeHandler(int) {}
+
+// Waits in the kernel's queue for an exclusive lock on `fd`, at most
+// `waitMs` milliseconds: a timer of this thread's then interrupts the
+// wait (and again every few milliseconds, should its first signal come just
+// before the wait began). Gives whether the lock is held, or the file
+// system has no such locks.
+bool LockWithin(int fd, int waitMs) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    if (errno != EWOULDBLOCK && errno != EINTR)
+        return true; // a file system without such locks
+    static const bool handlerInstalled = [] {
+        struct sigaction action {};
+        action.sa_handler = WakeHandler;
+        sigemptyset(&action.sa_mask);
+        return ::sigaction(kWakeSignal, &action, nullptr) == 0;
+    }();
+    sigevent event{};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = kWakeSignal;
+    event._sigev_un._tid = ::gettid();
+    timer_t timer{};
+    if (!handlerInstalled || ::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0)
+        return false;
+    sigset_t wake;
+    sigemptyset(&wake);
+    sigaddset(&wake, kWakeSignal);
+    sigset_t before;
+    ::pthread_sigmask(SIG_UNBLOCK, &wake, &before);
+    itimerspec after{};
+    after.it_value.tv_sec = waitMs / 1000;
+    after.it_value.tv_nsec = long(waitMs % 1000) * 1000000;
+    after.it_interval.tv_nsec = 5000000;
+    ::timer_settime(timer, 0, &after, nullptr);
+    QElapsedTimer waited;
+    waited.start();
+    bool locked = false;
+    for (;;) {
+        if (::flock(fd, LOCK_EX) == 0) {
+            locked = true;
+            break;
+        }
+        if (errno != EINTR) {
+            locked = true; // a file system without such locks
+            break;
+        }
+        if (waited.elapsed() >= waitMs)
+            break;
+    }
+    ::timer_delete(timer);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return locked;
+}
+
 // One store at a time into a folder, among every copy of the program: a
 // lock on the folder itself, which needs no right to write there and which
-// the system releases when its holder ends, however it ends.
+// the system releases when its holder ends, however it ends. Writers wait
+// for it in the kernel's queue, in turn.
 class TFolderLock {
 public:
     explicit TFolderLock(const TFilePlace &place) {
@@ -299,22 +369,8 @@ public:
         else
             fd_ = ::open(place.folderPath.isEmpty() ? "." : place.folderPath.constData(),
                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd_ < 0) {
-            locked_ = true; // nothing to lock: the write itself will fail or not
-            return;
-        }
-        QElapsedTimer waited;
-        waited.start();
-        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            if (errno != EWOULDBLOCK && errno != EINTR) {
-                locked_ = true; // a file system without such locks
-                return;
-            }
-            if (waited.elapsed() >= kLockWaitMs)
-                return;
-            ::usleep(2000);
-        }
-        locked_ = true;
+        // Nothing to lock: the write itself will fail or not.
+        locked_ = fd_ < 0 || LockWithin(fd_, kLockWaitMs);
     }
     ~TFolderLock() {
         if (fd_ >= 0)
@@ -394,7 +450,9 @@ void TIniFile::WriteStrings(QStringView section, const QList<std::pair<QString, 
         }
         updated = *next;
     }
-    if (whole && WriteFileContent(place_, updated, 0666))
+    TWriteRules rules;
+    rules.filler = ini::LineBreakOf(content);
+    if (whole && WriteFileContent(place_, updated, rules))
         return;
 
     // ...and where that fails, key by key, so that the keys before the one
@@ -402,7 +460,7 @@ void TIniFile::WriteStrings(QStringView section, const QList<std::pair<QString, 
     for (const auto &[key, value] : values) {
         const std::optional<QByteArray> next =
             HasLineBreak(value) ? std::nullopt : ini::WithValue(content, section, key, value);
-        if (!next || !WriteFileContent(place_, *next, 0666))
+        if (!next || !WriteFileContent(place_, *next, rules))
             ThrowCannotWrite();
         content = *next;
     }

@@ -45,6 +45,10 @@ std::optional<QString> Lookup(QByteArrayView content, QStringView section, QStri
 std::optional<QByteArray> WithValue(QByteArrayView content, QStringView section, QStringView key,
                                     QStringView value);
 
+// The bytes of a line break in a file with this content, as its new lines
+// get one.
+QByteArray LineBreakOf(QByteArrayView content);
+
 } // namespace ini
 
 // An INI file on disk. Creating one touches no file; every read and every

@@ -1,12 +1,16 @@
 #include "runtime/SaveFile.h"
 
+#include "runtime/Wipe.h"
+
 #include <QFile>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,69 +18,94 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 namespace runtime {
 
 namespace {
 
 TSyncFunction syncFile = &::fsync;
+TStepFunction inPlaceStep = nullptr;
+
+void Step(const char *name) {
+    if (inPlaceStep)
+        inPlaceStep(name);
+}
 
 // A descriptor closed when it goes out of scope.
 class TFd {
 public:
     explicit TFd(int fd = -1) : fd_(fd) {}
-    ~TFd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
+    ~TFd() { Reset(); }
     TFd(const TFd &) = delete;
     TFd &operator=(const TFd &) = delete;
+    TFd(TFd &&other) noexcept : fd_(other.Release()) {}
+    TFd &operator=(TFd &&other) noexcept {
+        if (this != &other) {
+            Reset();
+            fd_ = other.Release();
+        }
+        return *this;
+    }
     int get() const { return fd_; }
+    int Release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
 
 private:
+    void Reset() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
     int fd_;
 };
 
-// Temporary files are named ".NAME.sortena-XXXXXX" beside the file NAME.
-constexpr QByteArrayView kTemporaryMark(".sortena-");
-QByteArray TemporaryPrefix(const QByteArray &name) {
-    return QByteArray(1, '.').append(name).append(kTemporaryMark);
-}
-constexpr int kTemporarySuffix = 6;
+// Temporary files are named ".sortena-unsaved-HHHHHHHHHHHHHHHH.NAME" beside
+// the file NAME (the name cut where the whole would be too long): sixteen
+// random hexadecimal digits after a mark no user would choose.
+constexpr QByteArrayView kTemporaryMark(".sortena-unsaved-");
+constexpr qsizetype kTemporaryDigits = 16;
+constexpr qsizetype kLongestName = NAME_MAX;
 // A temporary file younger than this may still be in the making.
 constexpr std::time_t kStaleSeconds = 10;
 
-// Whether a name in a folder is one of the program's temporary files.
-bool IsTemporary(const char *entry) {
-    const QByteArrayView text(entry);
-    const qsizetype mark = text.size() - kTemporarySuffix - kTemporaryMark.size();
-    if (!text.startsWith('.') || mark < 1 ||
-        text.sliced(mark, kTemporaryMark.size()) != kTemporaryMark)
+QByteArray TemporaryNameOf(const QByteArray &name, QByteArrayView digits) {
+    QByteArray result = kTemporaryMark.toByteArray();
+    result.append(digits).append('.');
+    return result.append(name.first(std::min(name.size(), kLongestName - result.size())));
+}
+
+// Whether a name in a folder is one of the program's temporary files for
+// the file `name`.
+bool IsTemporaryOf(QByteArrayView entry, const QByteArray &name) {
+    if (!entry.startsWith(kTemporaryMark) ||
+        entry.size() < kTemporaryMark.size() + kTemporaryDigits + 1)
         return false;
-    for (const char c : text.last(kTemporarySuffix))
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+    const QByteArrayView digits = entry.sliced(kTemporaryMark.size(), kTemporaryDigits);
+    for (const char c : digits)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
             return false;
-    return true;
+    return entry == QByteArrayView(TemporaryNameOf(name, digits));
 }
 
 QByteArray NewTemporaryName(const QByteArray &name) {
-    static constexpr char kChars[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    unsigned char random[kTemporarySuffix] = {};
+    unsigned char random[kTemporaryDigits / 2] = {};
     if (getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) {
         for (unsigned char &r : random)
             r = static_cast<unsigned char>(std::rand());
     }
-    QByteArray result = TemporaryPrefix(name);
-    for (const unsigned char r : random)
-        result.append(kChars[r % (sizeof kChars - 1)]);
-    return result;
+    const QByteArray digits =
+        QByteArray(reinterpret_cast<const char *>(random), sizeof random).toHex();
+    return TemporaryNameOf(name, digits);
 }
 
-// Removes the temporary files that killed writes left in the folder: regular
-// files of the program's naming, owned by this user, older than a few
-// seconds and locked by no running write.
-void RemoveStaleTemporaries(int folder) {
+// Removes the temporary files of `name` that killed writes left in the
+// folder: regular files of exactly the program's naming, the user's, mode
+// 0600, older than a few seconds and locked by no running write.
+void RemoveStaleTemporaries(int folder, const QByteArray &name) {
     const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listFd < 0)
         return;
@@ -87,13 +116,14 @@ void RemoveStaleTemporaries(int folder) {
     }
     const std::time_t now = std::time(nullptr);
     while (const dirent *entry = ::readdir(dir)) {
-        if (!IsTemporary(entry->d_name))
+        if (!IsTemporaryOf(QByteArrayView(entry->d_name), name))
             continue;
         const TFd fd(
             ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat st {};
         if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != ::geteuid() || now - st.st_mtime < kStaleSeconds)
+            st.st_uid != ::geteuid() || (st.st_mode & 07777) != 0600 ||
+            now - st.st_mtime < kStaleSeconds)
             continue;
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
             ::unlinkat(folder, entry->d_name, 0);
@@ -115,6 +145,21 @@ bool WriteAll(int fd, QByteArrayView content) {
     return true;
 }
 
+std::optional<QByteArray> ReadAll(int fd, off_t size) {
+    QByteArray content(qsizetype(size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < content.size()) {
+        const ssize_t n =
+            ::pread(fd, content.data() + done, std::size_t(content.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return std::nullopt; // shorter than it said, or unreadable
+        done += n;
+    }
+    return content;
+}
+
 mode_t CurrentUmask() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (status.open(QIODevice::ReadOnly)) {
@@ -128,6 +173,101 @@ mode_t CurrentUmask() {
 bool SyncFolder(int folder) {
     const TFd fd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return fd.get() >= 0 && syncFile(fd.get()) == 0;
+}
+
+bool UsableName(const QByteArray &name) {
+    return !name.isEmpty() && !name.contains('/') && name != "." && name != "..";
+}
+
+// A folder that other users may write and in which the sticky bit keeps
+// them from each other's files: /tmp, a shared exchange folder.
+bool IsSharedFolder(const struct stat &folder) {
+    return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & (S_IWOTH | S_IWGRP)) != 0;
+}
+
+// The kernel's rule for following a link (fs.protected_symlinks).
+bool MayFollow(const struct stat &link, const struct stat &folder) {
+    if (!IsSharedFolder(folder) || (folder.st_mode & S_IWOTH) == 0)
+        return true;
+    return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+// Where a place's file really is: its folder (held open) and its name
+// there, after the links at the name that may be followed. `exists` tells
+// whether a regular file is there (`file` its status), `throughLink`
+// whether a link led there.
+struct TTarget {
+    TFd folder;
+    QByteArray name;
+    struct stat folderStatus {};
+    struct stat file {};
+    bool exists = false;
+    bool throughLink = false;
+};
+
+// The folder's descriptor for a place: the one held open, or one opened now.
+TFd OpenFolder(const TFilePlace &place) {
+    if (place.folder)
+        return TFd(::fcntl(place.folder->Descriptor(), F_DUPFD_CLOEXEC, 0));
+    const QByteArray path = place.folderPath.isEmpty() ? QByteArray(".") : place.folderPath;
+    TFd fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0)
+        fd = TFd(::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return fd;
+}
+
+// Follows the links at the place's name, each only where the kernel's rule
+// allows it, up to the file (or the name where none is yet). None when a
+// link may not be followed, names nothing, or something other than a
+// regular file is there.
+std::optional<TTarget> Resolve(const TFilePlace &place) {
+    if (!UsableName(place.name))
+        return std::nullopt;
+    TTarget target;
+    target.folder = OpenFolder(place);
+    target.name = place.name;
+    if (target.folder.get() < 0)
+        return std::nullopt;
+    for (int links = 0;; ++links) {
+        if (::fstat(target.folder.get(), &target.folderStatus) != 0)
+            return std::nullopt;
+        struct stat st {};
+        if (::fstatat(target.folder.get(), target.name.constData(), &st, AT_SYMLINK_NOFOLLOW) !=
+            0) {
+            // No file yet; a link that names nothing is not followed.
+            if (errno != ENOENT || links > 0)
+                return std::nullopt;
+            return target;
+        }
+        if (S_ISREG(st.st_mode)) {
+            target.file = st;
+            target.exists = true;
+            return target;
+        }
+        if (!S_ISLNK(st.st_mode) || links >= 40 || !MayFollow(st, target.folderStatus))
+            return std::nullopt;
+        QByteArray link(PATH_MAX, Qt::Uninitialized);
+        const ssize_t size = ::readlinkat(target.folder.get(), target.name.constData(), link.data(),
+                                          std::size_t(link.size()));
+        if (size <= 0 || size >= link.size())
+            return std::nullopt;
+        link.truncate(size);
+        // The link's folder part is opened by the kernel, from the folder
+        // the link lies in; its last part is the next name to look at.
+        const qsizetype slash = link.lastIndexOf('/');
+        const QByteArray folderPart =
+            slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : link.first(slash));
+        const QByteArray name = link.sliced(slash + 1);
+        if (!UsableName(name))
+            return std::nullopt;
+        TFd next(::openat(target.folder.get(), folderPart.constData(),
+                          O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (next.get() < 0)
+            return std::nullopt;
+        target.folder = std::move(next);
+        target.name = name;
+        target.throughLink = true;
+    }
 }
 
 // A temporary file beside the target: unnamed where the file system can
@@ -149,23 +289,23 @@ enum class TCreate { Created, NotAllowed, Failed };
 
 TCreate CreateTemporary(TTemporary &temp, int folder, const QByteArray &name) {
     temp.folder = folder;
-    temp.fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    temp.fd = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (temp.fd >= 0)
         return TCreate::Created;
-    if (errno == EACCES || errno == EPERM)
+    if (errno == EACCES || errno == EPERM || errno == EROFS)
         return TCreate::NotAllowed;
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
         return TCreate::Failed;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray candidate = NewTemporaryName(name);
         temp.fd = ::openat(folder, candidate.constData(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                           O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (temp.fd >= 0) {
             temp.name = candidate;
             ::flock(temp.fd, LOCK_EX | LOCK_NB);
             return TCreate::Created;
         }
-        if (errno == EACCES || errno == EPERM)
+        if (errno == EACCES || errno == EPERM || errno == EROFS)
             return TCreate::NotAllowed;
         if (errno != EEXIST)
             return TCreate::Failed;
@@ -193,12 +333,49 @@ bool NameTemporary(TTemporary &temp, const QByteArray &name) {
     return false;
 }
 
+// Copies the extended attributes of the file at `from` (its ACL among them)
+// to `to`; false when one of them cannot be read or set.
+bool CopyAttributes(int folder, const QByteArray &name, int to) {
+    const TFd from(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (from.get() < 0)
+        return false;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", from.get());
+    const ssize_t listSize = ::listxattr(path, nullptr, 0);
+    if (listSize < 0)
+        return errno == ENOTSUP; // a file system without attributes has none to keep
+    std::vector<char> names(std::size_t(listSize) + 1, '\0');
+    const ssize_t listed = ::listxattr(path, names.data(), names.size());
+    if (listed < 0)
+        return false;
+    for (const char *attribute = names.data(); attribute < names.data() + listed;
+         attribute += std::strlen(attribute) + 1) {
+        const ssize_t valueSize = ::getxattr(path, attribute, nullptr, 0);
+        if (valueSize < 0)
+            return false;
+        std::vector<char> value(std::size_t(valueSize) + 1);
+        const ssize_t read = ::getxattr(path, attribute, value.data(), value.size());
+        if (read < 0 || ::fsetxattr(to, attribute, value.data(), std::size_t(read), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The mode a written file ends with.
+mode_t FinalMode(const TTarget &target, const TWriteRules &rules) {
+    if (!target.exists)
+        return rules.newFileMode & ~CurrentUmask() & 07777;
+    const mode_t mode = target.file.st_mode & 07777;
+    return rules.privateFile ? (mode & 07700) : mode;
+}
+
 enum class TReplace { Done, Failed, NotPossible };
 
-TReplace ReplaceAtomically(int folder, const QByteArray &name, QByteArrayView content,
-                           const struct stat *old, mode_t newFileMode) {
+TReplace ReplaceAtomically(const TTarget &target, QByteArrayView content,
+                           const TWriteRules &rules) {
+    const int folder = target.folder.get();
     TTemporary temp;
-    switch (CreateTemporary(temp, folder, name)) {
+    switch (CreateTemporary(temp, folder, target.name)) {
     case TCreate::Created:
         break;
     case TCreate::NotAllowed:
@@ -209,98 +386,118 @@ TReplace ReplaceAtomically(int folder, const QByteArray &name, QByteArrayView co
     struct stat made {};
     if (::fstat(temp.fd, &made) != 0)
         return TReplace::Failed;
-    // The replacement keeps the owner and group of the file it replaces
-    // (root storing a user's file); where it cannot, the file is written in
-    // place instead.
-    if (old && (made.st_uid != old->st_uid || made.st_gid != old->st_gid) &&
-        ::fchown(temp.fd, old->st_uid, old->st_gid) != 0)
-        return TReplace::NotPossible;
+    if (target.exists) {
+        // The replacement keeps the owner and group of the file it replaces
+        // (root storing a user's file) and what its attributes carry (an
+        // ACL); where it cannot, the file is written in place instead.
+        const struct stat &old = target.file;
+        if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
+            ::fchown(temp.fd, old.st_uid, old.st_gid) != 0)
+            return TReplace::NotPossible;
+        if (!CopyAttributes(folder, target.name, temp.fd))
+            return TReplace::NotPossible;
+    }
+    // The mode also sets an ACL's mask, so a private file's named users lose
+    // their rights with the group's before a byte is written; any other
+    // file stays 0600 while it is unfinished.
+    const mode_t mode = FinalMode(target, rules);
+    if (rules.privateFile && ::fchmod(temp.fd, mode) != 0)
+        return TReplace::Failed;
     if (!WriteAll(temp.fd, content) || syncFile(temp.fd) != 0)
         return TReplace::Failed;
-    const mode_t mode = old ? (old->st_mode & 07777) : (newFileMode & ~CurrentUmask() & 07777);
+    if (!NameTemporary(temp, target.name))
+        return TReplace::Failed;
     if (::fchmod(temp.fd, mode) != 0)
         return TReplace::Failed;
-    if (!NameTemporary(temp, name))
-        return TReplace::Failed;
-    if (::renameat(folder, temp.name.constData(), folder, name.constData()) != 0)
+    if (::renameat(folder, temp.name.constData(), folder, target.name.constData()) != 0)
         return TReplace::Failed;
     temp.name.clear(); // it is the file now
     return SyncFolder(folder) ? TReplace::Done : TReplace::Failed;
 }
 
-bool WriteInPlace(int folder, const QByteArray &name, QByteArrayView content) {
-    const TFd fd(::openat(folder, name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+// The file's old bytes, put back where a write in place fails part-way.
+bool Restore(int fd, QByteArrayView old) {
+    Step("restore");
+    return WriteAll(fd, old) && ::ftruncate(fd, off_t(old.size())) == 0 && syncFile(fd) == 0;
+}
+
+// Writes an existing file in place, so that every failure leaves it as it
+// was and a kill at any step leaves it reading as the old or the new
+// content.
+bool WriteInPlace(const TTarget &target, QByteArrayView content, const TWriteRules &rules) {
+    Step("open");
+    const TFd fd(::openat(target.folder.get(), target.name.constData(),
+                          O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_dev != target.file.st_dev || st.st_ino != target.file.st_ino)
         return false;
-    // The new text first, then the old text's tail cut off.
-    return WriteAll(fd.get(), content) && ::ftruncate(fd.get(), off_t(content.size())) == 0 &&
-           syncFile(fd.get()) == 0;
-}
-
-// The folder's descriptor for a place: the one held open, or one opened now
-// (kept in `opened`).
-int FolderOf(const TFilePlace &place, std::unique_ptr<TFd> &opened) {
-    if (place.folder)
-        return place.folder->Descriptor();
-    const QByteArray path = place.folderPath.isEmpty() ? QByteArray(".") : place.folderPath;
-    opened = std::make_unique<TFd>(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (opened->get() < 0)
-        opened = std::make_unique<TFd>(::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    return opened->get();
-}
-
-bool UsableName(const QByteArray &name) {
-    return !name.isEmpty() && !name.contains('/') && name != "." && name != "..";
-}
-
-bool Write(const TFilePlace &place, QByteArrayView content, mode_t newFileMode, int depth);
-
-// A link is followed to the file it names, which is the one replaced.
-bool WriteThroughLink(int folder, const TFilePlace &place, QByteArrayView content,
-                      mode_t newFileMode, int depth) {
-    char linkPath[64];
-    std::snprintf(linkPath, sizeof linkPath, "/proc/self/fd/%d/", folder);
-    const QByteArray path = linkPath + place.name;
-    char *target = ::realpath(path.constData(), nullptr);
-    if (!target)
-        return false;
-    const TFilePlace resolved = TFilePlace::FromNativePath(QByteArray(target));
-    std::free(target);
-    return depth < 8 && Write(resolved, content, newFileMode, depth + 1);
-}
-
-bool Write(const TFilePlace &place, QByteArrayView content, mode_t newFileMode, int depth) {
-    if (!UsableName(place.name))
-        return false;
-    std::unique_ptr<TFd> opened;
-    const int folder = FolderOf(place, opened);
-    if (folder < 0)
-        return false;
-    const char *name = place.name.constData();
-
-    struct stat st {};
-    bool exists = false;
-    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISLNK(st.st_mode))
-            return WriteThroughLink(folder, place, content, newFileMode, depth);
-        if (!S_ISREG(st.st_mode) || ::faccessat(folder, name, W_OK, AT_EACCESS) != 0)
+    // Passwords never lie in a file others may read, not for a moment.
+    const mode_t mode = FinalMode(target, rules);
+    if ((st.st_mode & 07777) != mode) {
+        Step("fchmod");
+        if (::fchmod(fd.get(), mode) != 0)
             return false;
-        exists = true;
-    } else if (errno != ENOENT) {
+    }
+    Step("read");
+    std::optional<QByteArray> old = ReadAll(fd.get(), st.st_size);
+    if (!old)
+        return false;
+    const TWipeOnExit wipeOld(*old);
+    const qsizetype oldSize = old->size();
+    const qsizetype newSize = content.size();
+    // Room first: a full disk or a file size limit fails before a byte of
+    // the old file is touched.
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        rlim_t(newSize) > limit.rlim_cur)
+        return false;
+    if (newSize > oldSize) {
+        Step("fallocate");
+        if (::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, off_t(newSize)) != 0 &&
+            errno != EOPNOTSUPP && errno != ENOSYS)
+            return false;
+    }
+    // A shorter content is written padded to the old size, so that the
+    // file reads as the new content before it is cut.
+    QByteArray padded;
+    const TWipeOnExit wipePadded(padded);
+    QByteArrayView written = content;
+    if (newSize < oldSize) {
+        // Whole line breaks at the end; a part of one, where the room is
+        // not a multiple of it, comes first.
+        const QByteArray filler = rules.filler.isEmpty() ? QByteArray("\n") : rules.filler;
+        const qsizetype room = oldSize - newSize;
+        padded.reserve(oldSize);
+        padded.append(content);
+        padded.append(filler.last(room % filler.size()));
+        while (padded.size() < oldSize)
+            padded.append(filler);
+        written = padded;
+    }
+    Step("write");
+    if (!WriteAll(fd.get(), written)) {
+        Restore(fd.get(), *old);
         return false;
     }
-
-    RemoveStaleTemporaries(folder);
-    switch (ReplaceAtomically(folder, place.name, content, exists ? &st : nullptr, newFileMode)) {
-    case TReplace::Done:
-        return true;
-    case TReplace::Failed:
+    Step("sync");
+    if (syncFile(fd.get()) != 0) {
+        Restore(fd.get(), *old);
         return false;
-    case TReplace::NotPossible:
-        return exists && WriteInPlace(folder, place.name, content);
     }
-    return false;
+    if (newSize < oldSize) {
+        Step("truncate");
+        if (::ftruncate(fd.get(), off_t(newSize)) != 0) {
+            Restore(fd.get(), *old);
+            return false;
+        }
+        Step("sync");
+        if (syncFile(fd.get()) != 0) {
+            Restore(fd.get(), *old);
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -336,14 +533,13 @@ TFilePlace TFilePlace::FromPath(const QString &path) {
 }
 
 std::optional<QByteArray> ReadRegularFile(const TFilePlace &place) {
-    if (!UsableName(place.name))
+    const std::optional<TTarget> target = Resolve(place);
+    if (!target || !target->exists)
         return std::nullopt;
-    std::unique_ptr<TFd> opened;
-    const int folder = FolderOf(place, opened);
-    if (folder < 0)
-        return std::nullopt;
-    // Not blocking on a pipe; anything but a regular file is no file here.
-    const TFd fd(::openat(folder, place.name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    // Not blocking on a pipe put there since; anything but a regular file
+    // is no file here.
+    const TFd fd(::openat(target->folder.get(), target->name.constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
@@ -362,16 +558,45 @@ std::optional<QByteArray> ReadRegularFile(const TFilePlace &place) {
     }
 }
 
-bool WriteFileContent(const TFilePlace &place, QByteArrayView content, mode_t newFileMode) {
-    return Write(place, content, newFileMode, 0);
+bool WriteFileContent(const TFilePlace &place, QByteArrayView content, const TWriteRules &rules) {
+    const std::optional<TTarget> target = Resolve(place);
+    if (!target)
+        return false;
+    const int folder = target->folder.get();
+    if (target->exists && ::faccessat(folder, target->name.constData(), W_OK, AT_EACCESS) != 0)
+        return false;
+    // In a shared folder, another user's file is not written, neither
+    // replaced nor in place (the kernel's fs.protected_regular).
+    if (target->exists && IsSharedFolder(target->folderStatus) &&
+        target->file.st_uid != ::geteuid() && target->file.st_uid != target->folderStatus.st_uid)
+        return false;
+    if (!target->throughLink)
+        RemoveStaleTemporaries(folder, target->name);
+    // A file with other names is written in place, so that they all keep
+    // naming it.
+    if (target->exists && target->file.st_nlink > 1)
+        return WriteInPlace(*target, content, rules);
+    switch (ReplaceAtomically(*target, content, rules)) {
+    case TReplace::Done:
+        return true;
+    case TReplace::Failed:
+        return false;
+    case TReplace::NotPossible:
+        return target->exists && WriteInPlace(*target, content, rules);
+    }
+    return false;
 }
 
-bool SaveFileAtomically(const QString &path, QByteArrayView content, mode_t newFileMode) {
-    return WriteFileContent(TFilePlace::FromPath(path), content, newFileMode);
+bool SaveFileAtomically(const QString &path, QByteArrayView content, const TWriteRules &rules) {
+    return WriteFileContent(TFilePlace::FromPath(path), content, rules);
 }
 
 void SetSyncForTesting(TSyncFunction sync) {
     syncFile = sync ? sync : &::fsync;
+}
+
+void SetInPlaceStepForTesting(TStepFunction step) {
+    inPlaceStep = step;
 }
 
 } // namespace runtime

@@ -428,12 +428,18 @@ private slots:
         QCOMPARE(TIniFile(Path()).ReadInteger(u"Setting", u"Output", 0), 7);
     }
 
-    // Eight copies closing at once: no key is lost, and no store waits for
-    // a second.
-    void eightWritersAtOnce() {
+    // Eight copies storing together: no key is lost and no store waits for
+    // a second, whether they close once at the same moment or store back to
+    // back (each waits its turn in the kernel's queue, none is starved).
+    void eightWriters_data() {
+        QTest::addColumn<int>("stores");
+        QTest::newRow("a few stores each, at once") << 3;
+        QTest::newRow("back to back") << 300;
+    }
+    void eightWriters() {
+        QFETCH(int, stores);
         const QString path = Path();
         constexpr int kWriters = 8;
-        constexpr int kStores = 10;
         QList<pid_t> children;
         for (int w = 0; w < kWriters; ++w) {
             const pid_t pid = fork();
@@ -441,7 +447,7 @@ private slots:
                 int code = 0;
                 try {
                     TIniFile ini(path);
-                    for (int store = 0; store < kStores; ++store) {
+                    for (int store = 0; store < stores; ++store) {
                         QList<std::pair<QString, QString>> values;
                         for (int k = 0; k < 10; ++k)
                             values.append(
@@ -470,7 +476,55 @@ private slots:
         for (int w = 0; w < kWriters; ++w)
             for (int k = 0; k < 10; ++k)
                 QCOMPARE(ini.ReadInteger(u"Setting", QStringLiteral("W%1K%2").arg(w).arg(k), -1),
-                         kStores - 1);
+                         stores - 1);
+    }
+
+    // A store written in place (the file has a second name) and killed at
+    // any step leaves a file that reads as the old settings or the new ones,
+    // with its other lines as they were; shrinking or growing.
+    void killAtEveryStepOfAStoreInPlace_data() {
+        QTest::addColumn<QString>("oldExclusions");
+        QTest::addColumn<QString>("newExclusions");
+        QTest::newRow("shrinking") << QStringLiteral("a much longer text of exclusions")
+                                   << QStringLiteral("x");
+        QTest::newRow("growing") << QStringLiteral("x")
+                                 << QStringLiteral("a much longer text of exclusions");
+    }
+    void killAtEveryStepOfAStoreInPlace() {
+        QFETCH(QString, oldExclusions);
+        QFETCH(QString, newExclusions);
+        const QByteArray old = "[Setting]\nChar1=0\nExclusionChar=" + oldExclusions.toUtf8() +
+                               "\nOutput=5\n\n[Other]\nKept=yes\n";
+        WriteAll(Path(), old);
+        QVERIFY(::link(QFile::encodeName(Path()).constData(),
+                       QFile::encodeName(Path() + QStringLiteral(".2")).constData()) == 0);
+        const QString path = Path();
+        const QList<std::pair<QString, QString>> values = {
+            {QStringLiteral("Char1"), QStringLiteral("1")},
+            {QStringLiteral("ExclusionChar"), newExclusions},
+            {QStringLiteral("Output"), QStringLiteral("7")}};
+        QSet<QString> seen;
+        const std::optional<int> kills = KillAtEveryStep(
+            runtime::SetInPlaceStepForTesting,
+            [&] {
+                TIniFile(path).WriteStrings(u"Setting", values);
+                return 0;
+            },
+            [&](bool) {
+                const TIniFile ini(path);
+                const QString read = QStringLiteral("%1 %2 %3 %4")
+                                         .arg(ini.ReadString(u"Setting", u"Char1", {}),
+                                              ini.ReadString(u"Setting", u"ExclusionChar", {}),
+                                              ini.ReadString(u"Setting", u"Output", {}),
+                                              ini.ReadString(u"Other", u"Kept", {}));
+                seen.insert(read);
+                WriteAll(path, old);
+                return read == QStringLiteral("0 %1 5 yes").arg(oldExclusions) ||
+                       read == QStringLiteral("1 %1 7 yes").arg(newExclusions);
+            });
+        QVERIFY(kills.has_value());
+        QVERIFY(*kills >= 4);
+        QCOMPARE(seen.size(), 2);
     }
 
     // Root storing a user's settings leaves the file the user's.

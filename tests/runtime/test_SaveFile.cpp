@@ -6,25 +6,88 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <ctime>
 
 using runtime::SaveFileAtomically;
+using runtime::TWriteRules;
+
+namespace {
+
+QByteArray Native(const QString &path) {
+    return QFile::encodeName(path);
+}
+
+struct stat StatOf(const QString &path) {
+    struct stat st {};
+    ::lstat(Native(path).constData(), &st);
+    return st;
+}
+
+int ModeOf(const QString &path) {
+    return int(StatOf(path).st_mode & 07777);
+}
+
+// A settings-like file of about 4000 bytes with lines after the keys that
+// the program does not write.
+QByteArray OldSettings() {
+    QByteArray text("[Setting]\nChar1=1\nExclusionChar=abc\nOutput=5\n\n[Other]\n");
+    for (int i = 0; text.size() < 3990; ++i)
+        text += "Line" + QByteArray::number(i) + "=something the program never writes\n";
+    return text;
+}
+
+// A POSIX ACL as the kernel keeps it in system.posix_acl_access: the owner
+// rw, the named user `user` rw, the group r, the mask rw, others nothing.
+QByteArray AclGranting(uid_t user) {
+    QByteArray acl;
+    auto add32 = [&acl](quint32 v) { acl.append(reinterpret_cast<const char *>(&v), 4); };
+    auto entry = [&](quint16 tag, quint16 perm, quint32 id) {
+        acl.append(reinterpret_cast<const char *>(&tag), 2);
+        acl.append(reinterpret_cast<const char *>(&perm), 2);
+        add32(id);
+    };
+    add32(2); // version
+    entry(0x01, 6, quint32(-1));
+    entry(0x02, 6, quint32(user));
+    entry(0x04, 4, quint32(-1));
+    entry(0x10, 6, quint32(-1));
+    entry(0x20, 0, quint32(-1));
+    return acl;
+}
+
+QByteArray Attribute(const QString &path, const char *name) {
+    QByteArray value(4096, '\0');
+    const ssize_t n = ::getxattr(Native(path).constData(), name, value.data(), value.size());
+    return n < 0 ? QByteArray() : value.first(n);
+}
+
+} // namespace
 
 class TestSaveFile : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
     QString Path() const { return dir_.filePath(QStringLiteral("list.txt")); }
-    QStringList Entries() const {
-        return QDir(dir_.path())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList Entries(const QString &folder = {}) const {
+        return QDir(folder.isEmpty() ? dir_.path() : folder)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDir::Name);
+    }
+    // A second name for the file, so that it is written in place.
+    void SecondName(const QString &path) {
+        QVERIFY(::link(Native(path).constData(), Native(path + QStringLiteral(".2")).constData()) ==
+                0);
     }
 
 private slots:
     void init() {
+        ::chmod(Native(dir_.path()).constData(), 0700);
         QDir(dir_.path()).removeRecursively();
         QVERIFY(QDir().mkpath(dir_.path()));
+        runtime::SetSyncForTesting(nullptr);
+        runtime::SetInPlaceStepForTesting(nullptr);
     }
 
     void createsAndReplaces() {
@@ -57,6 +120,118 @@ private slots:
         QCOMPARE(Entries(), QStringList{QStringLiteral("list.txt")});
     }
 
+    // Written in place (the file has a second name), every way the write
+    // can fail leaves the old file byte for byte: no room on the disk, a
+    // file size limit, a failed sync before or after the file is cut.
+    void inPlaceFailureLeavesTheOldFile_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("newSize");
+        QTest::newRow("full disk, growing") << QStringLiteral("disk") << 6000;
+        QTest::newRow("file size limit, growing") << QStringLiteral("limit") << 6000;
+        QTest::newRow("failed sync, growing") << QStringLiteral("sync 1") << 6000;
+        QTest::newRow("failed sync, shrinking") << QStringLiteral("sync 1") << 100;
+        QTest::newRow("failed sync after the cut") << QStringLiteral("sync 2") << 100;
+    }
+    void inPlaceFailureLeavesTheOldFile() {
+        QFETCH(QString, failure);
+        QFETCH(int, newSize);
+        const QByteArray old = OldSettings();
+        const QByteArray content(newSize, 'n');
+        static int syncs = 0;
+        static int failingSync = 0;
+        auto attempt = [&](const QString &folder) {
+            const QString path = folder + QStringLiteral("/sortena.ini");
+            WriteAll(path, old);
+            SecondName(path);
+            if (failure == QLatin1String("disk")) {
+                // Fills the disk but for a few bytes.
+                QFile filler(folder + QStringLiteral("/filler"));
+                if (!filler.open(QIODevice::WriteOnly))
+                    return 3;
+                const QByteArray block(4096, 'f');
+                while (filler.write(block) == block.size() && filler.flush()) {
+                }
+            }
+            syncs = 0;
+            failingSync = failure.startsWith(QLatin1String("sync")) ? failure.sliced(5).toInt() : 0;
+            runtime::SetSyncForTesting([](int fd) {
+                if (++syncs == failingSync) {
+                    errno = EIO;
+                    return -1;
+                }
+                return ::fsync(fd);
+            });
+            bool saved = false;
+            {
+                std::optional<TFileSizeLimit> limit;
+                if (failure == QLatin1String("limit"))
+                    limit.emplace(rlim_t(old.size() + 10));
+                saved = SaveFileAtomically(path, content);
+            }
+            runtime::SetSyncForTesting(nullptr);
+            if (saved)
+                return 1;
+            if (ReadAll(path) != old || ReadAll(path + QStringLiteral(".2")) != old)
+                return 2;
+            QFile::remove(folder + QStringLiteral("/filler"));
+            return Entries(folder) == QStringList{QStringLiteral("sortena.ini"),
+                                                  QStringLiteral("sortena.ini.2")}
+                       ? 0
+                       : 4;
+        };
+        if (failure == QLatin1String("disk")) {
+            const std::optional<int> result =
+                RunOnSmallDisk(64 * 1024, [&](const std::string &folder) {
+                    return attempt(QString::fromStdString(folder));
+                });
+            if (!result)
+                QSKIP("No disk of its own can be mounted here (no mount or user namespace)");
+            QCOMPARE(*result, 0);
+        } else {
+            QCOMPARE(attempt(dir_.path()), 0);
+        }
+    }
+
+    // A kill at any step of a write in place (before each of its system
+    // calls) leaves the file reading as the old content or the new one: a
+    // shorter one padded with line breaks until the file is cut.
+    void killAtEveryStepOfAWriteInPlace_data() {
+        QTest::addColumn<QByteArray>("old");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("growing") << QByteArray("a\r\nb\r\n") << QByteArray("c\r\nd\r\ne\r\nf\r\n");
+        QTest::newRow("shrinking")
+            << QByteArray("old1\r\nold2\r\nold3\r\n") << QByteArray("new\r\n");
+    }
+    void killAtEveryStepOfAWriteInPlace() {
+        QFETCH(QByteArray, old);
+        QFETCH(QByteArray, content);
+        const QString path = Path();
+        WriteAll(path, old);
+        SecondName(path);
+        // As lines: line breaks at the end make no entries.
+        auto reads = [](QByteArray bytes) {
+            while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+                bytes.chop(1);
+            return bytes;
+        };
+        QSet<QByteArray> seen;
+        const std::optional<int> kills = KillAtEveryStep(
+            runtime::SetInPlaceStepForTesting,
+            [&] { return SaveFileAtomically(path, content, TWriteRules::Private()) ? 0 : 1; },
+            [&](bool) {
+                const QByteArray now = reads(ReadAll(path));
+                seen.insert(now);
+                const bool ok = now == reads(old) || now == reads(content);
+                if (!ok)
+                    qWarning("the file reads as %s", now.toHex().constData());
+                WriteAll(path, old); // for the next run
+                return ok;
+            });
+        QVERIFY(kills.has_value());
+        QVERIFY(*kills >= 4);
+        QVERIFY(seen.contains(reads(content)));
+    }
+
     void badTargets() {
         WriteAll(dir_.filePath(QStringLiteral("plain")), "x");
         QVERIFY(!SaveFileAtomically(dir_.filePath(QStringLiteral("plain/list.txt")), "a\r\n"));
@@ -70,74 +245,95 @@ private slots:
 
     // Each kind of folder and file, as a user without root's rights: a
     // file the user may write is written even in a folder where no new file
-    // may be made (in place), and nothing else changes.
+    // may be made (in place), but a list of passwords only where it can be
+    // made private; nothing else changes.
     void permissions_data() {
         QTest::addColumn<int>("fileMode"); // -1: no file
+        QTest::addColumn<bool>("ownFile");
         QTest::addColumn<int>("folderMode");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("new file, folder writable") << -1 << 0777 << true;
-        QTest::newRow("new file, folder not writable") << -1 << 0555 << false;
-        QTest::newRow("writable file, folder not writable") << 0666 << 0555 << true;
-        QTest::newRow("read-only file, folder writable") << 0444 << 0777 << false;
-        QTest::newRow("read-only file, folder not writable") << 0444 << 0555 << false;
+        QTest::newRow("new file, folder writable") << -1 << true << 0777 << true;
+        QTest::newRow("new file, folder not writable") << -1 << true << 0555 << false;
+        QTest::newRow("own writable file, folder not writable") << 0666 << true << 0555 << true;
+        QTest::newRow("another's writable file, folder not writable")
+            << 0666 << false << 0555 << false;
+        QTest::newRow("read-only file, folder writable") << 0444 << true << 0777 << false;
+        QTest::newRow("read-only file, folder not writable") << 0444 << true << 0555 << false;
     }
     void permissions() {
         QFETCH(int, fileMode);
+        QFETCH(bool, ownFile);
         QFETCH(int, folderMode);
         QFETCH(bool, saved);
+        if (!ownFile && ::geteuid() != 0)
+            QSKIP("Only root can give a file to another user");
         const QByteArray old("an older and longer list\r\n");
         if (fileMode >= 0) {
             WriteAll(Path(), old);
-            QVERIFY(::chmod(QFile::encodeName(Path()).constData(), mode_t(fileMode)) == 0);
+            QVERIFY(::chmod(Native(Path()).constData(), mode_t(fileMode)) == 0);
+            // The child that saves is nobody when the test runs as root.
+            if (ownFile && ::geteuid() == 0)
+                QVERIFY(::chown(Native(Path()).constData(), kNobody, kNobody) == 0);
         }
-        QVERIFY(::chmod(QFile::encodeName(dir_.path()).constData(), mode_t(folderMode)) == 0);
+        QVERIFY(::chmod(Native(dir_.path()).constData(), mode_t(folderMode)) == 0);
         const QString path = Path();
-        const std::optional<int> result =
-            RunInChild(true, [&] { return SaveFileAtomically(path, "new\r\n", 0600) ? 0 : 1; });
-        QVERIFY(::chmod(QFile::encodeName(dir_.path()).constData(), 0700) == 0);
+        const std::optional<int> result = RunInChild(true, [&] {
+            return SaveFileAtomically(path, "new\r\n", TWriteRules::Private()) ? 0 : 1;
+        });
+        QVERIFY(::chmod(Native(dir_.path()).constData(), 0700) == 0);
         if (!result)
             QSKIP("cannot run a child process without privileges on this machine");
         QCOMPARE(*result, saved ? 0 : 1);
         if (fileMode >= 0 || saved)
             QCOMPARE(ReadAll(Path()), saved ? QByteArray("new\r\n") : old);
+        if (saved)
+            QCOMPARE(ModeOf(Path()), 0600);
         QCOMPARE(Entries(),
                  fileMode >= 0 || saved ? QStringList{QStringLiteral("list.txt")} : QStringList());
     }
 
-    // A new list is the user's alone, from the first byte; a list saved over
-    // keeps the file's mode.
+    // A list of passwords is the user's alone: a new one from the first
+    // byte, one saved over another loses the group's and others' rights,
+    // replaced or written in place. Other files keep their mode.
     void modes_data() {
         QTest::addColumn<int>("existingMode"); // -1: a new file
+        QTest::addColumn<bool>("privateFile");
+        QTest::addColumn<bool>("inPlace");
         QTest::addColumn<int>("expectedMode");
-        QTest::newRow("new list") << -1 << 0600;
-        QTest::newRow("over a shared list") << 0644 << 0644;
-        QTest::newRow("over a group list") << 0640 << 0640;
+        QTest::newRow("new list") << -1 << true << false << 0600;
+        QTest::newRow("over a shared list") << 0644 << true << false << 0600;
+        QTest::newRow("over a group list") << 0660 << true << false << 0600;
+        QTest::newRow("over a shared list, in place") << 0644 << true << true << 0600;
+        QTest::newRow("over shared settings") << 0644 << false << false << 0644;
     }
     void modes() {
         QFETCH(int, existingMode);
+        QFETCH(bool, privateFile);
+        QFETCH(bool, inPlace);
         QFETCH(int, expectedMode);
         if (existingMode >= 0) {
             WriteAll(Path(), "old\r\n");
-            QVERIFY(::chmod(QFile::encodeName(Path()).constData(), mode_t(existingMode)) == 0);
+            QVERIFY(::chmod(Native(Path()).constData(), mode_t(existingMode)) == 0);
+            if (inPlace)
+                SecondName(Path());
         }
-        static QList<int> temporaryModes;
-        temporaryModes.clear();
+        static QList<int> modesWhileWritten;
+        modesWhileWritten.clear();
         runtime::SetSyncForTesting([](int fd) {
             struct stat st {};
             if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-                temporaryModes.append(int(st.st_mode & 07777));
+                modesWhileWritten.append(int(st.st_mode & 07777));
             return ::fsync(fd);
         });
         const mode_t oldMask = ::umask(0);
-        const bool saved = SaveFileAtomically(Path(), "secret\r\n", 0600);
+        const bool saved = SaveFileAtomically(Path(), "secret\r\n",
+                                              privateFile ? TWriteRules::Private() : TWriteRules{});
         ::umask(oldMask);
         runtime::SetSyncForTesting(nullptr);
         QVERIFY(saved);
-        QCOMPARE(temporaryModes, QList<int>{0600}); // while the passwords were written
-        QCOMPARE(int(QFileInfo(Path()).permissions() & 0x7777) != 0, true);
-        struct stat st {};
-        QVERIFY(::stat(QFile::encodeName(Path()).constData(), &st) == 0);
-        QCOMPARE(int(st.st_mode & 07777), expectedMode);
+        if (privateFile) // while the passwords were written
+            QCOMPARE(modesWhileWritten, QList<int>{0600});
+        QCOMPARE(ModeOf(Path()), expectedMode);
     }
 
     // A failed sync is a failed save: the old file stays, no temporary file.
@@ -150,10 +346,9 @@ private slots:
         QFETCH(bool, folderWritable);
         if (!folderWritable) {
             WriteAll(Path(), "old\r\n");
-            QVERIFY(::chmod(QFile::encodeName(Path()).constData(), 0666) == 0);
+            QVERIFY(::chmod(Native(Path()).constData(), 0666) == 0);
         }
-        QVERIFY(::chmod(QFile::encodeName(dir_.path()).constData(), folderWritable ? 0777 : 0555) ==
-                0);
+        QVERIFY(::chmod(Native(dir_.path()).constData(), folderWritable ? 0777 : 0555) == 0);
         const QString path = Path();
         const std::optional<int> result = RunInChild(true, [&] {
             // The user's own file, where the folder allows one.
@@ -163,37 +358,62 @@ private slots:
                 errno = EIO;
                 return -1;
             });
-            return SaveFileAtomically(path, "new\r\n") ? 1 : 0;
+            return SaveFileAtomically(path, "new and longer\r\n") ? 1 : 0;
         });
-        QVERIFY(::chmod(QFile::encodeName(dir_.path()).constData(), 0700) == 0);
+        QVERIFY(::chmod(Native(dir_.path()).constData(), 0700) == 0);
         if (!result)
             QSKIP("cannot run a child process without privileges on this machine");
         QCOMPARE(*result, 0);
-        if (folderWritable)
-            QCOMPARE(ReadAll(Path()), QByteArray("old\r\n"));
+        QCOMPARE(ReadAll(Path()), QByteArray("old\r\n"));
         QCOMPARE(Entries(), QStringList{QStringLiteral("list.txt")});
     }
 
-    // Temporary files that killed saves or stores left (on a file system
-    // without unnamed temporary files) go with the next save into the
-    // folder; a fresh one may belong to a save still running, and other
-    // names are not the program's.
-    void staleTemporariesGo() {
-        const QStringList names = {QStringLiteral(".list.txt.sortena-Ab3xY9"),
-                                   QStringLiteral(".sortena.ini.sortena-Zz0aa1"),
-                                   QStringLiteral(".list.txt.sortena-fresh1"),
-                                   QStringLiteral(".list.txt.sortena-short"),
-                                   QStringLiteral("list.txt.Ab3xY9")};
-        for (const QString &name : names)
+    // Temporary files that killed saves left (where the file system has
+    // no unnamed temporary files, or between naming one and renaming it)
+    // go with the next save of the same file: only those of exactly the
+    // program's naming for it, the user's, private, old enough and unused.
+    // Nothing else is touched: not the user's own files that look alike,
+    // not another file's leftovers, not those in a folder a link leads to.
+    void staleTemporaries() {
+        const QString ours = QStringLiteral(".sortena-unsaved-0123456789abcdef.list.txt");
+        const QStringList kept = {
+            QStringLiteral(".sortena-unsaved-0123456789abcdef.other.txt"),
+            QStringLiteral(".sortena-unsaved-0123456789ABCDEF.list.txt"),
+            QStringLiteral(".sortena-unsaved-0123456789abcde.list.txt"),
+            QStringLiteral(".list.txt.sortena-Ab3xY9"),
+            QStringLiteral(".notes.txt.sortena-backup"),
+            QStringLiteral(".a b.sortena-ZZZZZZ"),
+            QStringLiteral(".sortena-unsaved-1111111111111111.list.txt"), // fresh
+            QStringLiteral(".sortena-unsaved-2222222222222222.list.txt"), // not private
+        };
+        QStringList all = kept;
+        all << ours;
+        for (const QString &name : all) {
             WriteAll(dir_.filePath(name), "passwords\r\n");
+            QVERIFY(::chmod(Native(dir_.filePath(name)).constData(), 0600) == 0);
+        }
+        QVERIFY(::chmod(Native(dir_.filePath(kept.last())).constData(), 0644) == 0);
         const timespec old[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
-        for (const QString &name : names)
-            if (name != QStringLiteral(".list.txt.sortena-fresh1"))
-                QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(dir_.filePath(name)).constData(),
-                                    old, 0) == 0);
+        for (const QString &name : all)
+            if (!name.startsWith(QStringLiteral(".sortena-unsaved-1111")))
+                QVERIFY(::utimensat(AT_FDCWD, Native(dir_.filePath(name)).constData(), old, 0) ==
+                        0);
+        // Reached through a link, the other folder's leftovers stay.
+        QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("other")));
+        const QString elsewhere = dir_.filePath(QStringLiteral("other/") + ours);
+        WriteAll(elsewhere, "passwords\r\n");
+        QVERIFY(::chmod(Native(elsewhere).constData(), 0600) == 0);
+        QVERIFY(::utimensat(AT_FDCWD, Native(elsewhere).constData(), old, 0) == 0);
+        QVERIFY(::symlink("other/list.txt",
+                          Native(dir_.filePath(QStringLiteral("link.txt"))).constData()) == 0);
+        WriteAll(dir_.filePath(QStringLiteral("other/list.txt")), "x\r\n");
+        QVERIFY(SaveFileAtomically(dir_.filePath(QStringLiteral("link.txt")), "a\r\n"));
+        QVERIFY(QFileInfo::exists(elsewhere));
+
         QVERIFY(SaveFileAtomically(Path(), "a\r\n"));
-        QStringList expected = names.mid(2);
-        expected << QStringLiteral("list.txt");
+        QStringList expected = kept;
+        expected << QStringLiteral("list.txt") << QStringLiteral("link.txt")
+                 << QStringLiteral("other");
         expected.sort();
         QStringList entries = Entries();
         entries.sort();
@@ -205,15 +425,136 @@ private slots:
         if (::geteuid() != 0)
             QSKIP("only root can save over another user's file");
         WriteAll(Path(), "old\r\n");
-        QVERIFY(::chown(QFile::encodeName(Path()).constData(), kNobody, kNobody) == 0);
-        QVERIFY(::chmod(QFile::encodeName(Path()).constData(), 0640) == 0);
+        QVERIFY(::chown(Native(Path()).constData(), kNobody, kNobody) == 0);
+        QVERIFY(::chmod(Native(Path()).constData(), 0640) == 0);
         QVERIFY(SaveFileAtomically(Path(), "new\r\n"));
-        struct stat st {};
-        QVERIFY(::stat(QFile::encodeName(Path()).constData(), &st) == 0);
+        const struct stat st = StatOf(Path());
         QCOMPARE(st.st_uid, kNobody);
         QCOMPARE(st.st_gid, gid_t(kNobody));
         QCOMPARE(int(st.st_mode & 07777), 0640);
         QCOMPARE(ReadAll(Path()), QByteArray("new\r\n"));
+    }
+
+    // What the file carries stays with it: its extended attributes and ACL
+    // (a list's ACL grants no one anything any more), and its other names.
+    void attributesAndNamesKept() {
+        const QString settings = dir_.filePath(QStringLiteral("sortena.ini"));
+        WriteAll(settings, "old\n");
+        QVERIFY(::chmod(Native(settings).constData(), 0640) == 0);
+        const QByteArray acl = AclGranting(kOtherUser);
+        if (::setxattr(Native(settings).constData(), "system.posix_acl_access", acl.constData(),
+                       acl.size(), 0) != 0 ||
+            ::setxattr(Native(settings).constData(), "user.comment", "kept", 4, 0) != 0)
+            QSKIP("This file system keeps no ACL or user attributes");
+        const int aclMode = ModeOf(settings);
+        QVERIFY(SaveFileAtomically(settings, "new\n"));
+        QCOMPARE(ReadAll(settings), QByteArray("new\n"));
+        QCOMPARE(Attribute(settings, "system.posix_acl_access"), acl);
+        QCOMPARE(Attribute(settings, "user.comment"), QByteArray("kept"));
+        QCOMPARE(ModeOf(settings), aclMode);
+
+        WriteAll(Path(), "old\r\n");
+        QVERIFY(::setxattr(Native(Path()).constData(), "system.posix_acl_access", acl.constData(),
+                           acl.size(), 0) == 0);
+        QVERIFY(SaveFileAtomically(Path(), "secret\r\n", TWriteRules::Private()));
+        QCOMPARE(ModeOf(Path()), 0600); // the mask: the named user may do nothing
+        QVERIFY(!Attribute(Path(), "system.posix_acl_access").isEmpty());
+
+        const ino_t inode = StatOf(settings).st_ino;
+        SecondName(settings);
+        QVERIFY(SaveFileAtomically(settings, "newer\n"));
+        QCOMPARE(StatOf(settings).st_ino, inode);
+        QCOMPARE(ReadAll(settings + QStringLiteral(".2")), QByteArray("newer\n"));
+    }
+
+    // Links are followed as the kernel follows them in a shared (sticky,
+    // world-writable) folder, whether or not its rule is on: one planted
+    // by another user is refused, and nothing is written anywhere; the
+    // user's own links and the folder owner's are followed, and so is any
+    // link in a folder that is not shared.
+    void links_data() {
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<QString>("linkOwner");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("another user's, shared folder") << 01777 << QStringLiteral("other") << false;
+        QTest::newRow("the user's own, shared folder") << 01777 << QStringLiteral("user") << true;
+        QTest::newRow("the folder owner's, shared folder")
+            << 01777 << QStringLiteral("folder owner") << true;
+        QTest::newRow("another user's, sticky but not shared")
+            << 01755 << QStringLiteral("other") << true;
+        QTest::newRow("another user's, writable but not sticky")
+            << 0777 << QStringLiteral("other") << true;
+    }
+    void links() {
+        QFETCH(int, folderMode);
+        QFETCH(QString, linkOwner);
+        QFETCH(bool, followed);
+        if (linkOwner != QLatin1String("user") && ::geteuid() != 0)
+            QSKIP("Only root can plant a link of another user");
+        const QString shared = dir_.filePath(QStringLiteral("shared"));
+        QVERIFY(QDir().mkdir(shared));
+        const QString victim = dir_.filePath(QStringLiteral("notes.txt"));
+        WriteAll(victim, "the user's notes\n");
+        for (const QString &name : {QStringLiteral("list.txt"), QStringLiteral("sortena.ini")}) {
+            const QString link = shared + u'/' + name;
+            QVERIFY(::symlink(Native(victim).constData(), Native(link).constData()) == 0);
+            if (linkOwner == QLatin1String("other"))
+                QVERIFY(::lchown(Native(link).constData(), kOtherUser, kOtherUser) == 0);
+            if (linkOwner == QLatin1String("folder owner"))
+                QVERIFY(::lchown(Native(link).constData(), kFolderOwner, kFolderOwner) == 0);
+        }
+        if (::geteuid() == 0)
+            QVERIFY(::chown(Native(shared).constData(), kFolderOwner, kFolderOwner) == 0);
+        QVERIFY(::chmod(Native(shared).constData(), mode_t(folderMode)) == 0);
+
+        const QString list = shared + QStringLiteral("/list.txt");
+        QCOMPARE(runtime::ReadRegularFile(runtime::TFilePlace::FromPath(list)).has_value(),
+                 followed);
+        QCOMPARE(SaveFileAtomically(list, "secret\r\n", TWriteRules::Private()), followed);
+        QCOMPARE(ReadAll(victim),
+                 followed ? QByteArray("secret\r\n") : QByteArray("the user's notes\n"));
+        QCOMPARE(Entries(shared),
+                 (QStringList{QStringLiteral("list.txt"), QStringLiteral("sortena.ini")}));
+        QCOMPARE(Entries(), (QStringList{QStringLiteral("notes.txt"), QStringLiteral("shared")}));
+    }
+
+    // In a shared folder another user's file is not written, though it lets
+    // everyone write it: neither replaced nor written in place, be it
+    // settings or a list.
+    void othersFileInASharedFolder_data() {
+        QTest::addColumn<bool>("folderWritable");
+        QTest::addColumn<bool>("privateFile");
+        QTest::newRow("settings, shared folder") << true << false;
+        QTest::newRow("settings, shared folder, no new files") << false << false;
+        QTest::newRow("list, shared folder") << true << true;
+    }
+    void othersFileInASharedFolder() {
+        QFETCH(bool, folderWritable);
+        QFETCH(bool, privateFile);
+        if (::geteuid() != 0)
+            QSKIP("Only root can give a file to another user");
+        const QString shared = dir_.filePath(QStringLiteral("shared"));
+        QVERIFY(QDir().mkdir(shared));
+        const QString file = shared + QStringLiteral("/sortena.ini");
+        WriteAll(file, "[Setting]\nOutput=5\n");
+        QVERIFY(::chown(Native(file).constData(), kOtherUser, kOtherUser) == 0);
+        QVERIFY(::chmod(Native(file).constData(), 0666) == 0);
+        // Writable by others, but where no new files may be made not by
+        // nobody, who writes.
+        QVERIFY(::chown(Native(shared).constData(), 0, kOtherUser) == 0);
+        QVERIFY(::chmod(Native(shared).constData(), folderWritable ? 01777 : 01775) == 0);
+        QVERIFY(::chmod(Native(dir_.path()).constData(), 0755) == 0);
+        const std::optional<int> result = RunInChild(true, [&] {
+            return SaveFileAtomically(file, "[Setting]\nOutput=7\n",
+                                      privateFile ? TWriteRules::Private() : TWriteRules{})
+                       ? 1
+                       : 0;
+        });
+        QVERIFY(result.has_value());
+        QCOMPARE(*result, 0);
+        QCOMPARE(ReadAll(file), QByteArray("[Setting]\nOutput=5\n"));
+        QCOMPARE(StatOf(file).st_uid, kOtherUser);
+        QCOMPARE(Entries(shared), QStringList{QStringLiteral("sortena.ini")});
     }
 
     // Only a regular file is read or written: a pipe neither blocks nor is
@@ -230,11 +571,11 @@ private slots:
     // A folder whose name is not valid UTF-8 (a Shift_JIS name from a
     // Windows archive) is reached by its bytes.
     void folderNamedInShiftJis() {
-        const QByteArray folder = QFile::encodeName(dir_.path()) + "/\x83\x5c\x83\x8b";
+        const QByteArray folder = Native(dir_.path()) + "/\x83\x5c\x83\x8b";
         QVERIFY(::mkdir(folder.constData(), 0700) == 0);
         const auto place = runtime::TFilePlace::FromNativePath(folder + "/list.txt");
-        QVERIFY(runtime::WriteFileContent(place, "a\r\n", 0600));
-        QVERIFY(runtime::WriteFileContent(place, "b\r\n", 0600));
+        QVERIFY(runtime::WriteFileContent(place, "a\r\n", TWriteRules::Private()));
+        QVERIFY(runtime::WriteFileContent(place, "b\r\n", TWriteRules::Private()));
         QCOMPARE(runtime::ReadRegularFile(place), std::optional<QByteArray>("b\r\n"));
         // Qt's own file classes cannot name it to remove it.
         QVERIFY(::unlink((folder + "/list.txt").constData()) == 0);
