@@ -192,4 +192,48 @@ wait_for "the program in a deep folder did not end" 10 sh -c "! kill -0 $app"
     fail "a settings file outside the program's folder: $(ls -a "$work")"
 pass "in a Shift_JIS folder and in one deeper than 4096 bytes, the settings go beside the program"
 
-echo "e2e: 7 passed, 0 failed"
+# --- Links planted by another user in a shared folder (mode 1777, like
+# /tmp): one at the settings file, one at the list's name, both to a file of
+# the user's. Neither is followed: the close and the save fail with their
+# messages, and the user's file stays as it was. Only root can make a link
+# another user's.
+if [ "$(id -u)" -eq 0 ]; then
+    mkdir -m 1777 "$work/shared"
+    cp "$program" "$work/shared/sortena"
+    printf 'the user'"'"'s notes\n' >"$work/notes.txt"
+    ln -s "$work/notes.txt" "$work/shared/sortena.ini"
+    ln -s "$work/notes.txt" "$work/shared/list.txt"
+    chown -h 23456:23456 "$work/shared/sortena.ini" "$work/shared/list.txt"
+    (cd "$work" && exec env QT_QPA_PLATFORM=xcb "$work/shared/sortena") >>"$work/app.log" 2>&1 &
+    app=$!
+    pids+=("$app")
+    win=$(find_window "the main window did not appear from the shared folder" 20 '^ソルテナ$') || exit 1
+    activate
+    keys alt+c space Return
+    sleep 0.5
+    click 127 361
+    find_window "no save dialog in the shared folder" 10 '^出力結果の保存$' >/dev/null || exit 1
+    sleep 0.5
+    alive
+    xdotool type --delay 20 "$work/shared/list"
+    keys Return
+    sleep 0.5
+    keys alt+y # the dialog's question: replace the existing list.txt
+    find_window "no message box after saving through a planted link" 10 '^sortena$' >/dev/null || exit 1
+    keys Return
+    activate
+    keys alt+F4
+    find_window "no message box when closing with a planted link" 10 '^sortena$' >/dev/null || exit 1
+    sleep 0.5
+    kill -0 "$app" 2>/dev/null || fail "the program ended although its settings file is another user's link"
+    [ "$(cat "$work/notes.txt")" = "the user's notes" ] || fail "the user's file was written: $(cat "$work/notes.txt")"
+    [ "$(ls -A "$work/shared" | sort | tr '\n' ' ')" = "list.txt sortena sortena.ini " ] ||
+        fail "the shared folder holds: $(ls -A "$work/shared")"
+    kill "$app"
+    wait "$app" 2>/dev/null || true
+    pass "links planted by another user in a shared folder are not followed by the close or the save"
+else
+    echo "skipped: links of another user can only be planted by root"
+fi
+
+echo "e2e: passed"
