@@ -13,6 +13,7 @@
 #include "toolkit/ListBox.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/SpinEdit.h"
+#include "toolkit/WindowFrame.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -72,12 +73,10 @@ TMain::TMain(TMainOptions options)
       passwords_(new TPasswordListModel(this)) {
     setWindowTitle(QStringLiteral("ソルテナ"));
     setWindowIcon(AppIcon());
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
     setFont(toolkit::WindowFont());
-    setFixedSize(500, 447);
     CreateControls();
+    toolkit::SetWindowFrame(this, toolkit::TTitleButtons::MinimiseAndClose, QSize(500, 447));
+    PassList->setFocus();
 
     Handle([this] { FormCreate(this); });
 
@@ -179,8 +178,6 @@ void TMain::CreateControls() {
     // the focus, otherwise the generate button's.
     connect(qApp, &QApplication::focusChanged, this, [this] { UpdateDefaultButton(); });
     UpdateDefaultButton();
-
-    PassList->setFocus();
 }
 
 void TMain::UpdateDefaultButton() {

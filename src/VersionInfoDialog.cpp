@@ -3,6 +3,7 @@
 #include "AppIcon.h"
 #include "BuildSettings.h"
 #include "toolkit/Controls.h"
+#include "toolkit/WindowFrame.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -12,13 +13,10 @@
 TVersionInfo *VersionInfo = nullptr;
 
 TVersionInfo::TVersionInfo(QWidget *owner, TOpenUrl openUrl)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      openUrl_(openUrl ? std::move(openUrl)
-                       : [](const QUrl &url) { QDesktopServices::openUrl(url); }) {
+    : QDialog(owner), openUrl_(openUrl ? std::move(openUrl)
+                                       : [](const QUrl &url) { QDesktopServices::openUrl(url); }) {
     setWindowTitle(QStringLiteral("バージョン情報"));
     setFont(toolkit::WindowFont());
-    setFixedSize(302, 98);
 
     Bevel1 = new QFrame(this);
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -56,6 +54,8 @@ TVersionInfo::TVersionInfo(QWidget *owner, TOpenUrl openUrl)
     OK->setDefault(true);
     OK->setAccessibleName(QStringLiteral("OK"));
     connect(OK, &QPushButton::clicked, this, [this] { OKClick(OK); });
+
+    toolkit::SetWindowFrame(this, toolkit::TTitleButtons::Close, QSize(302, 98));
     OK->setFocus();
 }
 

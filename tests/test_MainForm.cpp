@@ -6,6 +6,7 @@
 #include "toolkit/Controls.h"
 #include "toolkit/ListBox.h"
 #include "toolkit/SpinEdit.h"
+#include "toolkit/WindowFrame.h"
 
 #include <QtTest>
 
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QToolButton>
 
 using toolkit::TMessageIcon;
 
@@ -594,6 +596,33 @@ private slots:
         QTest::mouseClick(m.CloseB, Qt::LeftButton);
         QVERIFY(!m.isVisible());
         QVERIFY(ReadAll(Path()).contains("\nPasswordLengthFixed=128\n"));
+    }
+
+    // Where the window draws its own title bar (Wayland): the content is the
+    // same below it, and its close button is a close request like any
+    // other, storing the settings.
+    void ownTitleBar() {
+        toolkit::SetOwnTitleBarsForTesting(true);
+        TMain &m = Open();
+        toolkit::SetOwnTitleBarsForTesting(false);
+        QCOMPARE(m.size(), QSize(500, 447 + toolkit::kTitleBarHeight));
+        QCOMPARE(m.GroupBox2->geometry(), QRect(10, 10 + toolkit::kTitleBarHeight, 241, 384));
+        QCOMPARE(m.CloseB->geometry(), QRect(365, 406 + toolkit::kTitleBarHeight, 129, 33));
+        QStringList names;
+        QToolButton *close = nullptr;
+        for (QToolButton *button : m.findChildren<QToolButton *>()) {
+            if (button->mapTo(&m, QPoint()).y() >= toolkit::kTitleBarHeight)
+                continue; // a spin field's arrows
+            names.append(button->accessibleName());
+            if (button->accessibleName() == QStringLiteral("閉じる"))
+                close = button;
+        }
+        names.sort();
+        QCOMPARE(names, (QStringList{QStringLiteral("最小化"), QStringLiteral("閉じる")}));
+        m.ExclusionChar->setText(QStringLiteral("xyz"));
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!m.isVisible());
+        QVERIFY(ReadAll(Path()).contains("\nExclusionChar=xyz\n"));
     }
 
     // A settings file that cannot be written: the close is abandoned with

@@ -84,6 +84,25 @@ private slots:
         });
     }
 
+    // The title-bar buttons each window asks for: the main window close and
+    // minimise, the About dialog close; neither maximise.
+    void titleBarButtons() {
+        Open();
+        const Qt::WindowFlags main = main_->windowFlags();
+        QVERIFY(main & Qt::WindowCloseButtonHint);
+        QVERIFY(main & Qt::WindowMinimizeButtonHint);
+        QVERIFY(main & Qt::WindowSystemMenuHint);
+        QVERIFY(!(main & (Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint)));
+        WithDialog([&](TVersionInfo &d) {
+            const Qt::WindowFlags dialog = d.windowFlags();
+            QCOMPARE(d.windowType(), Qt::Dialog);
+            QVERIFY(dialog & Qt::WindowCloseButtonHint);
+            QVERIFY(!(dialog & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                                Qt::WindowContextHelpButtonHint)));
+            d.close();
+        });
+    }
+
     void waysToClose_data() {
         QTest::addColumn<int>("way");
         QTest::newRow("Escape") << 0;

@@ -1,6 +1,7 @@
 #include "toolkit/MessageBox.h"
 
 #include "toolkit/ApplicationTitle.h"
+#include "toolkit/WindowFrame.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -25,6 +26,7 @@ void TMessageBoxes::Show(QWidget *owner, const QString &text, TMessageIcon icon)
     }
     box.setStandardButtons(QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
+    SetWindowFrame(&box, TTitleButtons::Close);
     box.exec();
 }
 

@@ -87,6 +87,19 @@ start_program
 caption=$(xdotool getwindowname "$win")
 [ "$caption" = "ソルテナ" ] || fail "caption is $caption"
 pass "the window appears with the caption ソルテナ"
+# No maximise: the window's hints leave the window manager neither resizing
+# nor maximising (openbox then marks its maximise button disabled).
+allowed=$(xprop -id "$win" _NET_WM_ALLOWED_ACTIONS)
+[[ $allowed != *MAXIMIZE* && $allowed != *RESIZE* ]] || fail "the window manager allows: $allowed"
+[ "$(xprop -id "$win" _MOTIF_WM_HINTS | sed 's/.*= //')" = "0x3, 0x2c, 0x3a, 0x0, 0x0" ] ||
+    fail "the window's Motif hints are $(xprop -id "$win" _MOTIF_WM_HINTS)"
+keys alt+a
+about=$(find_window "no About dialog after Alt+A" 10 '^バージョン情報$') || exit 1
+allowed=$(xprop -id "$about" _NET_WM_ALLOWED_ACTIONS)
+[[ $allowed != *MAXIMIZE* && $allowed != *RESIZE* ]] || fail "the window manager allows the About dialog: $allowed"
+keys Escape
+activate
+pass "neither the main window nor the About dialog can be maximised or resized"
 grep -Eq '^Max core file size +0 +0 ' "/proc/$app/limits" ||
     fail "the program may write a core file: $(grep 'core file' "/proc/$app/limits")"
 pass "a crash would write no core file"

@@ -74,7 +74,7 @@ find_window() {
 # The X server picks a free display itself and tells us which (-displayfd),
 # so a server that already listens on some number is never mistaken for ours.
 exec {displayfd}>"$work/display"
-Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd "$displayfd" -screen 0 "${XSESSION_SCREEN:-1024x768x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 pids+=("$xvfb")
 exec {displayfd}>&-
@@ -90,7 +90,10 @@ export DISPLAY=":$(cat "$work/display")"
 wait_for "our Xvfb on $DISPLAY did not answer" 15 xprop -root
 
 # openbox runs its start-up command once it manages windows; a window mapped
-# before that may stay unmanaged for good.
+# before that may stay unmanaged for good. XSESSION_NO_WM=1 leaves it out.
+if [ -n "${XSESSION_NO_WM:-}" ]; then
+    return 0
+fi
 openbox --sm-disable --startup "touch $work/openbox-ready" >"$work/openbox.log" 2>&1 &
 openbox=$!
 pids+=("$openbox")
