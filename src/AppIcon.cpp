@@ -1,13 +1,11 @@
 #include "AppIcon.h"
 
-// The icon lives in the window library's resources, which must be
-// registered by hand from a static library.
-static void InitResources() {
-    Q_INIT_RESOURCE(sortena);
-}
+#include <QPixmap>
+
+// The image itself, compiled in: read without files or image plugins.
+#include "resources/sortena.xpm"
 
 QIcon AppIcon() {
-    static const bool registered = (InitResources(), true);
-    (void)registered;
-    return QIcon(QStringLiteral(":/sortena.xpm"));
+    static const QPixmap image(sortena_xpm);
+    return QIcon(image);
 }

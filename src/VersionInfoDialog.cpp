@@ -35,18 +35,12 @@ TVersionInfo::TVersionInfo(QWidget *owner, TOpenUrl openUrl)
     Label2->move(63, 27);
     Label2->adjustSize();
 
-    const QString address = QString::fromUtf8(SORTENA_AUTHOR_URL);
-    LinkLabel1 = new QLabel(this);
-    LinkLabel1->setTextFormat(Qt::RichText);
-    LinkLabel1->setText(
-        QStringLiteral("<a href=\"%1\">作者のサイトにアクセス</a>").arg(address.toHtmlEscaped()));
-    LinkLabel1->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    LinkLabel1->setOpenExternalLinks(false);
+    LinkLabel1 = new toolkit::TLinkLabel(QStringLiteral("作者のサイトにアクセス"),
+                                         QString::fromUtf8(SORTENA_AUTHOR_URL), this);
     LinkLabel1->setFocusPolicy(Qt::NoFocus);
-    LinkLabel1->setAccessibleName(QStringLiteral("作者のサイトにアクセス"));
     LinkLabel1->move(63, 46);
     LinkLabel1->adjustSize();
-    connect(LinkLabel1, &QLabel::linkActivated, this,
+    connect(LinkLabel1, &toolkit::TLinkLabel::LinkClick, this,
             [this](const QString &link) { LinkLabel1LinkClick(LinkLabel1, link); });
 
     OK = new QPushButton(QStringLiteral("OK"), this);

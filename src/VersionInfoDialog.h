@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/Toolkit.h"
+
 #include <QDialog>
 #include <QUrl>
 
@@ -24,7 +26,7 @@ public:
     QLabel *AppIcon;
     QLabel *Label1;
     QLabel *Label2;
-    QLabel *LinkLabel1;
+    toolkit::TLinkLabel *LinkLabel1;
     QPushButton *OK;
 
     void OKClick(QObject *Sender);

@@ -6,9 +6,12 @@
 int main(int argc, char *argv[]) {
     // Before any password exists: no core file, no dumping of the process.
     runtime::ProtectProcessMemory();
+    // The font system reads its configuration meanwhile.
+    toolkit::TFontWarmUp fonts;
     // The application object derives the application title from the
     // executable's name.
     toolkit::TApplication app(argc, argv);
+    fonts.Wait();
     // Seed the process-wide generator once, before any window exists.
     runtime::ProcessRandom();
 

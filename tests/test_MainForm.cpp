@@ -3,12 +3,15 @@
 #include "support/Files.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/ScriptedRandom.h"
+#include "toolkit/Accessibility.h"
 #include "toolkit/Controls.h"
 #include "toolkit/ListBox.h"
 #include "toolkit/SpinEdit.h"
 #include "toolkit/WindowFrame.h"
 
 #include <QtTest>
+
+#include <QAccessible>
 
 #include <sys/stat.h>
 
@@ -148,8 +151,6 @@ private slots:
         QCOMPARE(m.ExclusionChar->accessibleName(), QStringLiteral("パスワードに含めない文字:"));
         QCOMPARE(m.PassList->accessibleName(), QStringLiteral("生成されたパスワードの一覧(P)"));
         QCOMPARE(m.OutputCount->accessibleName(), QStringLiteral("出力件数(O)"));
-        const QPixmap icon(QStringLiteral(":/sortena.xpm"));
-        QCOMPARE(icon.size(), QSize(32, 32));
         QVERIFY(m.windowIcon().availableSizes().contains(QSize(32, 32)));
     }
 
@@ -537,6 +538,106 @@ private slots:
             if (c.target == m.OutputCount)
                 QCOMPARE(m.OutputCount->selectedText(), m.OutputCount->text());
         }
+    }
+
+    // After a generation with the focus elsewhere, the list takes the focus
+    // (Alt+P) with its first entry focused and none selected: the first key
+    // selects as a list box does from that entry (Down selects the first
+    // entry itself), shows it, and runs the click handler once.
+    void firstKeyOnAFreshList_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("row"); // -1: where the key goes from the first entry selected
+        QTest::newRow("Down") << int(Qt::Key_Down) << 0;
+        QTest::newRow("Up") << int(Qt::Key_Up) << 0;
+        QTest::newRow("Home") << int(Qt::Key_Home) << 0;
+        QTest::newRow("End") << int(Qt::Key_End) << 49;
+        QTest::newRow("PageDown") << int(Qt::Key_PageDown) << -1;
+        QTest::newRow("PageUp") << int(Qt::Key_PageUp) << 0;
+    }
+    void firstKeyOnAFreshList() {
+        QFETCH(int, key);
+        QFETCH(int, row);
+        TMain &m = Open();
+        Tick(m, {0});
+        m.OutputCount->SetValue(50);
+        m.UseChar->setFocus();
+        QTest::keyClick(m.UseChar, Qt::Key_Return);
+        QCOMPARE(m.Passwords().Count(), 50);
+        QTest::keyClick(&m, Qt::Key_P, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m.PassList));
+        QCOMPARE(m.PassList->SelectedRow(), -1);
+        QSignalSpy clicks(m.PassList, &toolkit::TListBox::Click);
+        QTest::keyClick(m.PassList, Qt::Key(key));
+        const int selected = m.PassList->SelectedRow();
+        QCOMPARE(clicks.size(), 1);
+        QVERIFY(selected >= 0);
+        QCOMPARE(m.SelectPass->text(), Entries(m).at(selected));
+        if (row < 0) {
+            QTest::keyClick(m.PassList, Qt::Key_Home);
+            QTest::keyClick(m.PassList, Qt::Key(key));
+            row = m.PassList->SelectedRow();
+            QVERIFY(row > 0);
+        }
+        QCOMPARE(selected, row);
+    }
+
+    // A double click in the selected-password field takes the whole
+    // password, symbols and all (words end only at white space); a triple
+    // click the whole line.
+    void doubleClickTakesTheWholePassword_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("at"); // the character clicked
+        QTest::newRow("symbols inside") << QStringLiteral("*jp?~P:_UUW9g") << 9;
+        QTest::newRow("symbol first") << QStringLiteral("!abc_def") << 0;
+        QTest::newRow("last character") << QStringLiteral("a.b,c;d") << 6;
+    }
+    void doubleClickTakesTheWholePassword() {
+        QFETCH(QString, password);
+        QFETCH(int, at);
+        TMain &m = Open();
+        m.SelectPass->ReplaceText(password);
+        // A point inside the character `at`.
+        QPoint point;
+        for (int x = 0; x < m.SelectPass->width(); ++x) {
+            const QPoint candidate(x, m.SelectPass->height() / 2);
+            if (m.SelectPass->cursorPositionAt(candidate) == at + 1) {
+                point = candidate - QPoint(2, 0);
+                break;
+            }
+        }
+        QVERIFY(!point.isNull());
+        QTest::mouseDClick(m.SelectPass, Qt::LeftButton, {}, point);
+        QCOMPARE(m.SelectPass->selectedText(), password);
+        m.SelectPass->deselect();
+        QTest::mouseDClick(m.SelectPass, Qt::LeftButton, {}, point);
+        QTest::mouseClick(m.SelectPass, Qt::LeftButton, {}, point);
+        QCOMPARE(m.SelectPass->selectedText(), password);
+    }
+
+    // Screen readers hear every tick of a class, and the focused class with
+    // its tick when the list takes the focus.
+    void ticksAreAnnounced() {
+        static QList<std::tuple<QAccessible::Event, int, bool>> heard;
+        heard.clear();
+        toolkit::SetAccessibleEventHookForTesting([](QAccessibleEvent *event) {
+            if (event->object() && event->object()->inherits("toolkit::TCheckListBox")) {
+                const bool checked =
+                    event->type() == QAccessible::StateChanged &&
+                    static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().checked;
+                heard.append({event->type(), event->child(), checked});
+            }
+        });
+        TMain &m = Open();
+        m.ExclusionChar->setFocus();
+        QTest::keyClick(&m, Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m.UseChar));
+        QTest::keyClick(m.UseChar, Qt::Key_Down);
+        QTest::keyClick(m.UseChar, Qt::Key_Space);
+        QTest::keyClick(m.UseChar, Qt::Key_Space);
+        toolkit::SetAccessibleEventHookForTesting(nullptr);
+        QVERIFY(heard.contains({QAccessible::Focus, 0, false}));
+        QCOMPARE(heard.count({QAccessible::StateChanged, 1, true}), 2);
+        QVERIFY(!m.UseChar->Checked(1));
     }
 
     void enterAndEscape() {

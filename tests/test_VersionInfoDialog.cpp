@@ -2,6 +2,7 @@
 #include "MainForm.h"
 #include "VersionInfoDialog.h"
 #include "support/RecordingMessageBoxes.h"
+#include "toolkit/Controls.h"
 
 #include <QtTest>
 

@@ -2,6 +2,8 @@
 
 #include "toolkit/ExceptionDisplay.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <QWidget>
@@ -17,6 +19,17 @@ bool InstallToolkitTranslations(const QLocale &locale) {
     }
     QCoreApplication::installTranslator(translator);
     return true;
+}
+
+TFontWarmUp::TFontWarmUp() : thread_([] { FcInit(); }) {}
+
+TFontWarmUp::~TFontWarmUp() {
+    Wait();
+}
+
+void TFontWarmUp::Wait() {
+    if (thread_.joinable())
+        thread_.join();
 }
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {

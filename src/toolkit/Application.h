@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <thread>
+
 namespace toolkit {
 
 // Makes the toolkit's own texts (the file dialog, its questions, the edits'
@@ -13,6 +15,22 @@ namespace toolkit {
 // translation for it; the program's own captions stay as they are. Gives
 // whether one was found.
 bool InstallToolkitTranslations(const QLocale &locale);
+
+// Reads the font system's configuration (its files and caches) on a thread
+// of its own while the application object starts up, which does not need
+// it; the first window's text does. Made before the application object.
+class TFontWarmUp {
+public:
+    TFontWarmUp();
+    ~TFontWarmUp();
+    TFontWarmUp(const TFontWarmUp &) = delete;
+    TFontWarmUp &operator=(const TFontWarmUp &) = delete;
+    // Returns when the configuration is read.
+    void Wait();
+
+private:
+    std::thread thread_;
+};
 
 // The application object. Besides deriving the title and installing the
 // toolkit's translation for the system's locale, it catches any

@@ -5,34 +5,70 @@
 #include "runtime/Wipe.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QMoveEvent>
+#include <QProxyStyle>
+#include <QStyleOption>
 
 #include <algorithm>
 #include <limits>
 
 namespace toolkit {
 
+namespace {
+
+// Both styles below stand in front of the application's style, which they
+// do not own.
+
+// A radio button's whole area takes clicks, so it is the area the style
+// gives for them (which screen readers report as the button's extent).
+class TWholeAreaRadioStyle final : public QProxyStyle {
+public:
+    explicit TWholeAreaRadioStyle(QObject *owner) { setParent(owner); }
+    QRect subElementRect(SubElement element, const QStyleOption *option,
+                         const QWidget *widget) const override {
+        if (element == SE_RadioButtonClickRect && widget)
+            return widget->rect();
+        return QProxyStyle::subElementRect(element, option, widget);
+    }
+};
+
+// Tick boxes two pixels smaller than the rows they stand in, a pixel of air
+// above and below each.
+class TTickBoxStyle final : public QProxyStyle {
+public:
+    TTickBoxStyle(int rowHeight, QObject *owner) : size_(rowHeight - 2) { setParent(owner); }
+    int pixelMetric(PixelMetric metric, const QStyleOption *option,
+                    const QWidget *widget) const override {
+        if (metric == PM_IndicatorWidth || metric == PM_IndicatorHeight)
+            return std::min(size_, QProxyStyle::pixelMetric(metric, option, widget));
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+private:
+    int size_;
+};
+
+} // namespace
+
 QString CaptionText(const QString &caption) {
     return QString(caption).remove(QLatin1Char('&'));
 }
 
 QFont WindowFont() {
+    // Tahoma where installed, otherwise the first of these with Japanese
+    // glyphs; the font system picks, with no list of every family made.
     QFont font;
-    const QStringList families = QFontDatabase::families();
-    if (families.contains(QStringLiteral("Tahoma"))) {
-        font.setFamily(QStringLiteral("Tahoma"));
-    } else {
-        font.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP"),
-                          QStringLiteral("IPAGothic"), QStringLiteral("sans-serif")});
-        font.setStyleHint(QFont::SansSerif);
-    }
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Noto Sans CJK JP"),
+                      QStringLiteral("Noto Sans JP"), QStringLiteral("IPAGothic"),
+                      QStringLiteral("sans-serif")});
+    font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     return font;
 }
@@ -57,6 +93,7 @@ bool TGroupBox::event(QEvent *event) {
 
 TRadioButton::TRadioButton(const QString &text, int tag, QWidget *parent)
     : QRadioButton(text, parent), tag_(tag) {
+    setStyle(new TWholeAreaRadioStyle(this));
     setAccessibleName(text);
     connect(this, &QRadioButton::toggled, this, [this] { UpdateTabStops(); });
 }
@@ -79,6 +116,8 @@ void TRadioButton::UpdateTabStops() {
 
 TCheckListBox::TCheckListBox(const QStringList &items, int itemHeight, QWidget *parent)
     : QListWidget(parent) {
+    InstallAccessibility();
+    setStyle(new TTickBoxStyle(itemHeight, this));
     setUniformItemSizes(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (const QString &text : items) {
@@ -86,8 +125,22 @@ TCheckListBox::TCheckListBox(const QStringList &items, int itemHeight, QWidget *
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
         item->setSizeHint(QSize(0, itemHeight));
+        ticked_.append(false);
     }
     setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    connect(this, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        const int index = row(item);
+        const bool ticked = item->checkState() == Qt::Checked;
+        if (index < 0 || index >= ticked_.size() || ticked_[index] == ticked)
+            return;
+        ticked_[index] = ticked;
+        NotifyTicked(this, index);
+    });
+}
+
+void TCheckListBox::focusInEvent(QFocusEvent *event) {
+    QListWidget::focusInEvent(event);
+    NotifyCurrentItemFocused(this);
 }
 
 bool TCheckListBox::Checked(int index) const {
@@ -141,6 +194,7 @@ void FitLabelToText(QLabel *label) {
 
 TLabeledEdit::TLabeledEdit(const QString &caption, QSize labelSize, QWidget *parent)
     : QLineEdit(parent), label_(new QLabel(caption, parent)) {
+    InstallAccessibility();
     setValidator(new TOneLineValidator(this));
     // Any text, however long, stays whole (an edit would cut it at 32767).
     setMaxLength(std::numeric_limits<int>::max());
@@ -200,12 +254,47 @@ void TLabeledEdit::mouseReleaseEvent(QMouseEvent *event) {
 
 void TLabeledEdit::mouseDoubleClickEvent(QMouseEvent *event) {
     QLineEdit::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        // The word runs to white space on either side, whatever else it
+        // holds (a password's symbols).
+        const QString &all = text();
+        const int at = cursorPositionAt(event->position().toPoint());
+        int start = std::clamp(at, 0, int(all.size()));
+        int end = start;
+        while (start > 0 && !all.at(start - 1).isSpace())
+            --start;
+        while (end < all.size() && !all.at(end).isSpace())
+            ++end;
+        if (end > start)
+            setSelection(start, end - start);
+    }
     MarkSelection();
 }
 
 void TLabeledEdit::MarkSelection() {
     if (secret_ && hasSelectedText() && QGuiApplication::clipboard()->supportsSelection())
         CopySecretText(selectedText(), QClipboard::Selection);
+}
+
+TLinkLabel::TLinkLabel(const QString &text, const QString &address, QWidget *parent)
+    : QLabel(parent), address_(address) {
+    InstallAccessibility();
+    setTextFormat(Qt::RichText);
+    setText(
+        QStringLiteral("<a href=\"%1\">%2</a>").arg(address.toHtmlEscaped(), text.toHtmlEscaped()));
+    setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    setOpenExternalLinks(false);
+    setAccessibleName(text);
+    connect(this, &QLabel::linkActivated, this, [this] { ActivateLink(); });
+}
+
+void TLinkLabel::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        ActivateLink();
+        event->accept();
+        return;
+    }
+    QLabel::keyPressEvent(event);
 }
 
 TSpeedButton::TSpeedButton(const QString &text, QWidget *parent) : QPushButton(text, parent) {

@@ -2,6 +2,8 @@
 
 // Small controls that behave as the program's windows expect.
 
+#include "toolkit/Accessibility.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +60,8 @@ protected:
 
 // A radio button that is a tab stop only while it is selected (or while no
 // button of its group is), carrying a tag for the handler it shares.
+// A click anywhere in the button's area selects it, not only on the circle
+// and the caption, and that area is the button's extent for screen readers.
 class TRadioButton : public QRadioButton {
     Q_OBJECT
 
@@ -66,8 +70,6 @@ public:
     int Tag() const { return tag_; }
 
 protected:
-    // A click anywhere in the button's area selects it, not only on the
-    // circle and the caption.
     bool hitButton(const QPoint &pos) const override;
 
 private:
@@ -76,14 +78,22 @@ private:
 };
 
 // A list whose items carry tick boxes; a click on a tick box or the space
-// bar on the focused item toggles it.
-class TCheckListBox : public QListWidget {
+// bar on the focused item toggles it. Screen readers hear every tick, and
+// the focused item with its tick when the list takes the focus. The boxes
+// keep a pixel of air between them in rows of the item height.
+class TCheckListBox : public QListWidget, public TAccessibleList {
     Q_OBJECT
 
 public:
     TCheckListBox(const QStringList &items, int itemHeight, QWidget *parent);
     bool Checked(int index) const;
     void SetChecked(int index, bool checked);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    QList<bool> ticked_;
 };
 
 // A one-line edit with its own caption label 3 pixels above it. Like any
@@ -91,7 +101,9 @@ public:
 // A secret edit (one that shows a password) marks every copy of its text
 // for clipboard managers as a secret: Ctrl+C, the menu's Copy and, where the
 // system has one, the selection that selecting text makes.
-class TLabeledEdit : public QLineEdit {
+// A double click selects the whole word between white space (the whole
+// password), as the edits of the system this program comes from do.
+class TLabeledEdit : public QLineEdit, public TAccessibleEdit {
     Q_OBJECT
 
 public:
@@ -116,6 +128,27 @@ private:
     void MarkSelection();
     QLabel *label_;
     bool secret_ = false;
+};
+
+// A label that shows one link to an address: a click on it, or Enter while
+// it has the focus, reports the address (LinkClick); screen readers see a
+// link they can press.
+class TLinkLabel : public QLabel, public TAccessibleLink {
+    Q_OBJECT
+
+public:
+    TLinkLabel(const QString &text, const QString &address, QWidget *parent);
+    const QString &Address() const { return address_; }
+    void ActivateLink() override { emit LinkClick(address_); }
+
+signals:
+    void LinkClick(const QString &link);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QString address_;
 };
 
 // A button that never takes the keyboard focus.

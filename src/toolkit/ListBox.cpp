@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -65,6 +67,9 @@ public:
                 shown = most;
         }
         item.text = text.View(shown);
+        // The entry with the focus shows it, however the focus came.
+        if (item.state & QStyle::State_HasFocus)
+            item.state |= QStyle::State_KeyboardFocusChange;
         StyleOf(option)->drawControl(QStyle::CE_ItemViewItem, &item, painter, option.widget);
         item.text.clear();
     }
@@ -107,8 +112,10 @@ private:
 
 } // namespace
 
-TListBox::TListBox(int itemHeight, QWidget *parent) : QListView(parent) {
+TListBox::TListBox(int itemHeight, QWidget *parent) : QListView(parent), itemHeight_(itemHeight) {
+    InstallAccessibility();
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setTextElideMode(Qt::ElideNone);
     setUniformItemSizes(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new TFixedHeightDelegate(itemHeight, this));
@@ -152,47 +159,81 @@ void TListBox::keyPressEvent(QKeyEvent *event) {
         event->ignore();
         return;
     }
+    const int key = event->key();
+    const bool moves = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left ||
+                       key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End ||
+                       key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+    const int rows = model() ? model()->rowCount(rootIndex()) : 0;
+    if (!moves || rows == 0) {
+        QListView::keyPressEvent(event);
+        return;
+    }
     const QPersistentModelIndex before = currentIndex();
     const int selectedBefore = SelectedRow();
-    switch (event->key()) {
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        if (!currentIndex().isValid() && model() && model()->rowCount(rootIndex()) > 0) {
-            // With no current entry the view would go to the first entry
-            // for every key. Home and End go to their ends, the page keys
-            // move from the first entry in view.
-            const int last = model()->rowCount(rootIndex()) - 1;
-            if (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) {
-                setCurrentIndex(
-                    model()->index(event->key() == Qt::Key_Home ? 0 : last, 0, rootIndex()));
-                scrollTo(currentIndex());
-                emit Click();
-                return;
-            }
-            QModelIndex top = indexAt(QPoint(1, 1));
-            if (!top.isValid())
-                top = model()->index(0, 0, rootIndex());
-            selectionModel()->setCurrentIndex(top, QItemSelectionModel::NoUpdate);
+    if (selectedBefore < 0) {
+        // Nothing selected: the first key selects from the entry that has
+        // the focus (the first one where none has), as a list box does.
+        QModelIndex focused = currentIndex();
+        if (!focused.isValid()) {
+            focused = indexAt(QPoint(1, 1));
+            if (!focused.isValid())
+                focused = model()->index(0, 0, rootIndex());
         }
-        [[fallthrough]];
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        QListView::keyPressEvent(event);
-        // A key that lands on the entry that was already current (Home on
-        // the first one) still selects it.
-        if (currentIndex().isValid() && !selectionModel()->isSelected(currentIndex()))
-            selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect |
-                                                         QItemSelectionModel::Rows);
-        if (currentIndex() != before || SelectedRow() != selectedBefore)
-            emit Click();
+        QModelIndex target;
+        switch (key) {
+        case Qt::Key_Home:
+            target = model()->index(0, 0, rootIndex());
+            break;
+        case Qt::Key_End:
+            target = model()->index(rows - 1, 0, rootIndex());
+            break;
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            // A page on from the focused entry, as with one selected.
+            selectionModel()->setCurrentIndex(focused, QItemSelectionModel::NoUpdate);
+            QListView::keyPressEvent(event);
+            target = currentIndex();
+            break;
+        default:
+            target = focused; // the arrows select the focused entry itself
+            break;
+        }
+        setCurrentIndex(target);
+        selectionModel()->select(target,
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(target);
+        emit Click();
         return;
-    default:
-        QListView::keyPressEvent(event);
     }
+    QListView::keyPressEvent(event);
+    // A key that lands on the entry that was already current (Home on the
+    // first one) still selects it.
+    if (currentIndex().isValid() && !selectionModel()->isSelected(currentIndex()))
+        selectionModel()->select(currentIndex(),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (currentIndex() != before || SelectedRow() != selectedBefore)
+        emit Click();
+}
+
+void TListBox::focusInEvent(QFocusEvent *event) {
+    QListView::focusInEvent(event);
+    NotifyCurrentItemFocused(this);
+}
+
+void TListBox::paintEvent(QPaintEvent *event) {
+    QListView::paintEvent(event);
+    // An empty list shows that it has the focus where its first entry would
+    // be; entries show it on the current one.
+    if (!hasFocus() || (model() && model()->rowCount(rootIndex()) > 0))
+        return;
+    QPainter painter(viewport());
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    // Shown whether the focus came by keyboard or not, as a list box shows it.
+    option.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
+    option.rect = QRect(0, 0, viewport()->width(), itemHeight_);
+    option.backgroundColor = palette().color(QPalette::Base);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
 void TListBox::keyboardSearch(const QString &search) {

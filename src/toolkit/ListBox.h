@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/Accessibility.h"
+
 #include <QElapsedTimer>
 #include <QListView>
 
@@ -9,8 +11,11 @@ namespace toolkit {
 // selection made by the user (a click on an entry; the arrow, page, Home and
 // End keys; type-ahead) and never a change made by the program. Type-ahead
 // collects the characters typed less than 500 ms apart and selects the first
-// entry that begins with them, ignoring case.
-class TListBox : public QListView {
+// entry that begins with them, ignoring case. With no entry selected, the
+// first arrow, page, Home or End key selects from the entry that has the
+// focus (Down on a new list selects the first entry). The focus shows, also
+// on an empty list; entries are cut at the edge, not shortened with "…".
+class TListBox : public QListView, public TAccessibleList {
     Q_OBJECT
 
 public:
@@ -28,10 +33,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event) const override;
 
 private:
+    int itemHeight_;
     QString typed_;
     QElapsedTimer sinceLastKey_;
 };

@@ -34,6 +34,7 @@ TSpinEdit::TSpinEdit(std::int32_t minimum, std::int32_t maximum, int maxLength, 
     : QLineEdit(parent), minimum_(minimum), maximum_(maximum),
       up_(MakeArrow(Qt::UpArrow, QStringLiteral("増やす"), this)),
       down_(MakeArrow(Qt::DownArrow, QStringLiteral("減らす"), this)) {
+    InstallAccessibility();
     setMaxLength(maxLength);
     setValidator(new TOneLineValidator(this));
     setInputMethodHints(Qt::ImhFormattedNumbersOnly);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/Accessibility.h"
+
 #include <QLineEdit>
 
 #include <cstdint>
@@ -20,7 +22,9 @@ namespace toolkit {
 // - Up and Down, and the arrow buttons, set the value read plus or minus 1.
 // - Entering the field with the keyboard selects its text.
 // - Enter is left to the window, which presses its default button.
-class TSpinEdit : public QLineEdit {
+// - Screen readers read its value, minimum and maximum, and may set the
+//   value as the arrows do (clamped).
+class TSpinEdit : public QLineEdit, public TAccessibleValue {
     Q_OBJECT
 
 public:
@@ -31,6 +35,11 @@ public:
 
     std::int32_t MinValue() const { return minimum_; }
     std::int32_t MaxValue() const { return maximum_; }
+    std::int32_t AccessibleValue() const override { return Value(); }
+    void SetAccessibleValue(std::int32_t value) override { SetValue(value); }
+    std::int32_t AccessibleMinimum() const override { return minimum_; }
+    std::int32_t AccessibleMaximum() const override { return maximum_; }
+
     QToolButton *UpButton() const { return up_; }
     QToolButton *DownButton() const { return down_; }
 

@@ -13,6 +13,7 @@ class TApplication;
 class TCheckListBox;
 class TGroupBox;
 class TLabeledEdit;
+class TLinkLabel;
 class TListBox;
 class TMessageBoxes;
 class TRadioButton;

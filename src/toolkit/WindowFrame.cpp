@@ -1,5 +1,7 @@
 #include "toolkit/WindowFrame.h"
 
+#include "toolkit/Accessibility.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -182,6 +184,8 @@ protected:
         case QEvent::Show:
             if (OnX11())
                 WriteWindowManagerHints(window_, buttons_);
+            if (!DrawsOwnTitleBars())
+                CentreOnOwner();
             if (titleBar_ && !fixed_.isValid())
                 Later([this] { KeepSize(window_->size()); });
             break;
@@ -227,6 +231,25 @@ public:
     }
 
 private:
+    // A dialog or message box stands centred on the window it belongs to,
+    // frame to frame. Its frame is not known before the window manager has
+    // framed it, so the owner's frame margins stand in for it (the same
+    // window manager frames both alike). Wayland compositors place windows
+    // themselves.
+    void CentreOnOwner() {
+        QWidget *owner = window_->parentWidget() ? window_->parentWidget()->window() : nullptr;
+        if (!owner || !owner->isVisible() || !owner->windowHandle())
+            return;
+        const QMargins margins = owner->windowHandle()->frameMargins();
+        const QRect ownerFrame = owner->frameGeometry();
+        const QSize frame = window_->size().grownBy(margins);
+        const QPoint client(
+            ownerFrame.x() + (ownerFrame.width() - frame.width()) / 2 + margins.left(),
+            ownerFrame.y() + (ownerFrame.height() - frame.height()) / 2 + margins.top());
+        // move() takes the frame's corner, as far as the frame is known yet.
+        window_->move(client - (window_->geometry().topLeft() - window_->pos()));
+    }
+
     bool Maximised() const {
         return (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
     }
@@ -266,6 +289,7 @@ void SetOwnTitleBarsForTesting(bool own) {
 }
 
 void SetWindowFrame(QWidget *window, TTitleButtons buttons, QSize clientSize) {
+    InstallAccessibility(); // a main window is a frame to screen readers
     window->setWindowFlags(FlagsFor(window, buttons));
     if (!DrawsOwnTitleBars()) {
         window->setFixedSize(clientSize);

@@ -72,6 +72,25 @@ click() {
     xdotool mousemove --window "$win" "$1" "$2" click 1
 }
 
+# Twice the centre of a window's frame, "x y": its place and size as X has
+# them, grown by the frame the window manager says it put around it.
+frame_centre() {
+    local geometry extents
+    geometry=$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+        /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}')
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    read -r x y w h <<<"$geometry"
+    read -r left right top bottom <<<"$extents"
+    echo $((2 * (x - left) + w + left + right)) $((2 * (y - top) + h + top + bottom))
+}
+# Whether the window's frame is centred on the main window's, within a pixel.
+centred_on_main() {
+    read -r ax ay <<<"$(frame_centre "$1")"
+    read -r mx my <<<"$(frame_centre "$win")"
+    local dx=$((ax - mx)) dy=$((ay - my))
+    ((dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2))
+}
+
 # Sends keys to whichever window has the focus.
 keys() {
     alive
@@ -97,6 +116,8 @@ keys alt+a
 about=$(find_window "no About dialog after Alt+A" 10 '^バージョン情報$') || exit 1
 allowed=$(xprop -id "$about" _NET_WM_ALLOWED_ACTIONS)
 [[ $allowed != *MAXIMIZE* && $allowed != *RESIZE* ]] || fail "the window manager allows the About dialog: $allowed"
+wait_for "the About dialog is not centred on the main window ($(frame_centre "$about") against $(frame_centre "$win"), doubled)" \
+    5 centred_on_main "$about"
 keys Escape
 activate
 pass "neither the main window nor the About dialog can be maximised or resized"
@@ -160,7 +181,10 @@ rm "$settings"
 mkdir "$settings"
 start_program
 keys alt+F4
-find_window "no message box when the settings cannot be written" 10 '^sortena$' >/dev/null || exit 1
+box=$(find_window "no message box when the settings cannot be written" 10 '^sortena$') || exit 1
+wait_for "the message box is not centred on the main window ($(frame_centre "$box") against $(frame_centre "$win"), doubled)" \
+    5 centred_on_main "$box"
+pass "the About dialog and the message boxes are centred on the main window"
 sleep 0.5
 kill -0 "$app" 2>/dev/null || fail "the program ended although its settings were not stored"
 [ -d "$settings" ] || fail "the folder in place of the settings file changed"

@@ -152,8 +152,28 @@ private slots:
         TPlainDelegate plain;
         list_->setItemDelegate(&plain);
         const QImage whole = list_->grab().toImage();
+        // Cut at the edge: an entry shortened with "…" looks otherwise.
+        list_->setTextElideMode(Qt::ElideRight);
+        const QImage shortened = list_->grab().toImage();
+        list_->setTextElideMode(Qt::ElideNone);
         list_->setItemDelegate(own);
         QCOMPARE(shown, whole);
+        QVERIFY(shown != shortened);
+    }
+
+    // The focus shows, also on an empty list, whether it came by keyboard
+    // or not.
+    void focusShowsOnAnEmptyList() {
+        model_.setStringList({});
+        QWidget other;
+        other.show();
+        list_->activateWindow();
+        list_->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(list_->hasFocus());
+        const QImage focused = list_->grab().toImage();
+        list_->clearFocus();
+        QTRY_VERIFY(!list_->hasFocus());
+        QVERIFY(focused != list_->grab().toImage());
     }
 
     // Characters typed less than 500 ms apart form one prefix; the first
