@@ -13,6 +13,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -131,11 +132,11 @@ void RemoveStaleTemporaries(int folder, const QByteArray &name) {
     ::closedir(dir);
 }
 
-bool WriteAll(int fd, QByteArrayView content) {
+bool WriteAll(int fd, QByteArrayView content, off_t at = 0) {
     qsizetype written = 0;
     while (written < content.size()) {
         const ssize_t n = ::pwrite(fd, content.data() + written,
-                                   std::size_t(content.size() - written), off_t(written));
+                                   std::size_t(content.size() - written), at + off_t(written));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -369,51 +370,68 @@ mode_t FinalMode(const TTarget &target, const TWriteRules &rules) {
     return rules.privateFile ? (mode & 07700) : mode;
 }
 
-enum class TReplace { Done, Failed, NotPossible };
+enum class TBegin { Begun, Failed, NotPossible };
 
-TReplace ReplaceAtomically(const TTarget &target, QByteArrayView content,
-                           const TWriteRules &rules) {
-    const int folder = target.folder.get();
+// A replacement under way: the temporary file that becomes the target.
+struct TReplacement {
     TTemporary temp;
-    switch (CreateTemporary(temp, folder, target.name)) {
-    case TCreate::Created:
-        break;
-    case TCreate::NotAllowed:
-        return TReplace::NotPossible;
-    case TCreate::Failed:
-        return TReplace::Failed;
+    mode_t mode = 0600;
+    off_t written = 0;
+
+    // Makes the temporary file, with the target's owner, group and
+    // attributes; NotPossible where the folder admits none or they cannot
+    // be kept (then the file is written in place instead).
+    TBegin Begin(const TTarget &target, const TWriteRules &rules) {
+        const int folder = target.folder.get();
+        switch (CreateTemporary(temp, folder, target.name)) {
+        case TCreate::Created:
+            break;
+        case TCreate::NotAllowed:
+            return TBegin::NotPossible;
+        case TCreate::Failed:
+            return TBegin::Failed;
+        }
+        struct stat made {};
+        if (::fstat(temp.fd, &made) != 0)
+            return TBegin::Failed;
+        if (target.exists) {
+            // The replacement keeps the owner and group of the file it
+            // replaces (root storing a user's file) and what its attributes
+            // carry (an ACL).
+            const struct stat &old = target.file;
+            if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
+                ::fchown(temp.fd, old.st_uid, old.st_gid) != 0)
+                return TBegin::NotPossible;
+            if (!CopyAttributes(folder, target.name, temp.fd))
+                return TBegin::NotPossible;
+        }
+        // The mode also sets an ACL's mask, so a private file's named users
+        // lose their rights with the group's before a byte is written; any
+        // other file stays 0600 while it is unfinished.
+        mode = FinalMode(target, rules);
+        if (rules.privateFile && ::fchmod(temp.fd, mode) != 0)
+            return TBegin::Failed;
+        return TBegin::Begun;
     }
-    struct stat made {};
-    if (::fstat(temp.fd, &made) != 0)
-        return TReplace::Failed;
-    if (target.exists) {
-        // The replacement keeps the owner and group of the file it replaces
-        // (root storing a user's file) and what its attributes carry (an
-        // ACL); where it cannot, the file is written in place instead.
-        const struct stat &old = target.file;
-        if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
-            ::fchown(temp.fd, old.st_uid, old.st_gid) != 0)
-            return TReplace::NotPossible;
-        if (!CopyAttributes(folder, target.name, temp.fd))
-            return TReplace::NotPossible;
+
+    bool Write(QByteArrayView piece) {
+        if (!WriteAll(temp.fd, piece, written))
+            return false;
+        written += off_t(piece.size());
+        return true;
     }
-    // The mode also sets an ACL's mask, so a private file's named users lose
-    // their rights with the group's before a byte is written; any other
-    // file stays 0600 while it is unfinished.
-    const mode_t mode = FinalMode(target, rules);
-    if (rules.privateFile && ::fchmod(temp.fd, mode) != 0)
-        return TReplace::Failed;
-    if (!WriteAll(temp.fd, content) || syncFile(temp.fd) != 0)
-        return TReplace::Failed;
-    if (!NameTemporary(temp, target.name))
-        return TReplace::Failed;
-    if (::fchmod(temp.fd, mode) != 0)
-        return TReplace::Failed;
-    if (::renameat(folder, temp.name.constData(), folder, target.name.constData()) != 0)
-        return TReplace::Failed;
-    temp.name.clear(); // it is the file now
-    return SyncFolder(folder) ? TReplace::Done : TReplace::Failed;
-}
+
+    // Synced, named and renamed over the target, the folder synced.
+    bool Finish(const TTarget &target) {
+        const int folder = target.folder.get();
+        if (syncFile(temp.fd) != 0 || !NameTemporary(temp, target.name) ||
+            ::fchmod(temp.fd, mode) != 0 ||
+            ::renameat(folder, temp.name.constData(), folder, target.name.constData()) != 0)
+            return false;
+        temp.name.clear(); // it is the file now
+        return SyncFolder(folder);
+    }
+};
 
 // The file's old bytes, put back where a write in place fails part-way.
 bool Restore(int fd, QByteArrayView old) {
@@ -558,33 +576,105 @@ std::optional<QByteArray> ReadRegularFile(const TFilePlace &place) {
     }
 }
 
-bool WriteFileContent(const TFilePlace &place, QByteArrayView content, const TWriteRules &rules) {
-    const std::optional<TTarget> target = Resolve(place);
+// Appends a piece of a file's content without leaving a copy of the bytes
+// so far in freed memory: where the room runs out they move to a buffer
+// twice the size, and the old one is wiped.
+void AppendWithoutCopies(QByteArray &content, QByteArrayView piece) {
+    if (content.size() + piece.size() > content.capacity()) {
+        QByteArray larger;
+        larger.reserve(std::max(2 * content.capacity(), content.size() + piece.size()));
+        larger.append(content);
+        Wipe(content.data(), std::size_t(content.capacity()));
+        content.swap(larger);
+    }
+    content.append(piece);
+}
+
+struct TFileWriter::TState {
+    enum class TMode { Failed, Replace, InPlace } mode = TMode::Failed;
+    std::optional<TTarget> target;
+    TWriteRules rules;
+    TReplacement replacement;
+    QByteArray content; // written in place: all of it first
+};
+
+TFileWriter::TFileWriter(const TFilePlace &place, const TWriteRules &rules)
+    : d_(std::make_unique<TState>()) {
+    using TMode = TState::TMode;
+    d_->rules = rules;
+    d_->target = Resolve(place);
+    const std::optional<TTarget> &target = d_->target;
     if (!target)
-        return false;
+        return;
     const int folder = target->folder.get();
     if (target->exists && ::faccessat(folder, target->name.constData(), W_OK, AT_EACCESS) != 0)
-        return false;
+        return;
     // In a shared folder, another user's file is not written, neither
     // replaced nor in place (the kernel's fs.protected_regular).
     if (target->exists && IsSharedFolder(target->folderStatus) &&
         target->file.st_uid != ::geteuid() && target->file.st_uid != target->folderStatus.st_uid)
-        return false;
+        return;
     if (!target->throughLink)
         RemoveStaleTemporaries(folder, target->name);
     // A file with other names is written in place, so that they all keep
     // naming it.
-    if (target->exists && target->file.st_nlink > 1)
-        return WriteInPlace(*target, content, rules);
-    switch (ReplaceAtomically(*target, content, rules)) {
-    case TReplace::Done:
-        return true;
-    case TReplace::Failed:
-        return false;
-    case TReplace::NotPossible:
-        return target->exists && WriteInPlace(*target, content, rules);
+    if (target->exists && target->file.st_nlink > 1) {
+        d_->mode = TMode::InPlace;
+        return;
     }
-    return false;
+    switch (d_->replacement.Begin(*target, rules)) {
+    case TBegin::Begun:
+        d_->mode = TMode::Replace;
+        break;
+    case TBegin::Failed:
+        break;
+    case TBegin::NotPossible:
+        if (target->exists)
+            d_->mode = TMode::InPlace;
+        break;
+    }
+}
+
+TFileWriter::~TFileWriter() {
+    Wipe(d_->content.data(), std::size_t(d_->content.capacity()));
+}
+
+bool TFileWriter::Write(QByteArrayView piece) {
+    using TMode = TState::TMode;
+    switch (d_->mode) {
+    case TMode::Replace:
+        if (!d_->replacement.Write(piece))
+            d_->mode = TMode::Failed;
+        break;
+    case TMode::InPlace:
+        AppendWithoutCopies(d_->content, piece);
+        break;
+    case TMode::Failed:
+        break;
+    }
+    return d_->mode != TMode::Failed;
+}
+
+bool TFileWriter::Commit() {
+    using TMode = TState::TMode;
+    bool done = false;
+    switch (d_->mode) {
+    case TMode::Replace:
+        done = d_->replacement.Finish(*d_->target);
+        break;
+    case TMode::InPlace:
+        done = WriteInPlace(*d_->target, d_->content, d_->rules);
+        break;
+    case TMode::Failed:
+        break;
+    }
+    d_->mode = TMode::Failed; // once
+    return done;
+}
+
+bool WriteFileContent(const TFilePlace &place, QByteArrayView content, const TWriteRules &rules) {
+    TFileWriter writer(place, rules);
+    return writer.Write(content) && writer.Commit();
 }
 
 bool SaveFileAtomically(const QString &path, QByteArrayView content, const TWriteRules &rules) {

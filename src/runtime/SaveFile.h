@@ -92,9 +92,30 @@ std::optional<QByteArray> ReadRegularFile(const TFilePlace &place);
 // that target, mode 0600, and in use by no write.
 bool WriteFileContent(const TFilePlace &place, QByteArrayView content, const TWriteRules &rules);
 
+// The same for content that comes a piece at a time (a list too long to be
+// held whole): the pieces go to the temporary file as they come, and Commit
+// replaces the target. Where the file is written in place the pieces are
+// gathered first. Nothing is changed before Commit, and nothing at all
+// when Write or Commit fails; a writer destroyed uncommitted leaves no
+// trace.
+class TFileWriter {
+public:
+    TFileWriter(const TFilePlace &place, const TWriteRules &rules);
+    ~TFileWriter();
+    TFileWriter(const TFileWriter &) = delete;
+    TFileWriter &operator=(const TFileWriter &) = delete;
+
+    // False once anything failed.
+    bool Write(QByteArrayView piece);
+    bool Commit();
+
+private:
+    struct TState;
+    std::unique_ptr<TState> d_;
+};
+
 // The same for a file given by its path.
-bool SaveFileAtomically(const QString &path, QByteArrayView content,
-                        const TWriteRules &rules = {});
+bool SaveFileAtomically(const QString &path, QByteArrayView content, const TWriteRules &rules = {});
 
 // Tests replace the system's fsync to see a failing sync through.
 using TSyncFunction = int (*)(int fd);

@@ -99,6 +99,43 @@ private slots:
         QCOMPARE(Entries(), QStringList{QStringLiteral("list.txt")});
     }
 
+    // A content written a piece at a time: nothing changes before Commit,
+    // a writer given up leaves the earlier file and nothing else, and the
+    // pieces end up in order, replaced or (with a second name) in place.
+    void streamedInPieces_data() {
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<bool>("commit");
+        QTest::newRow("replaced") << false << true;
+        QTest::newRow("in place") << true << true;
+        QTest::newRow("replaced, given up") << false << false;
+        QTest::newRow("in place, given up") << true << false;
+    }
+    void streamedInPieces() {
+        QFETCH(bool, inPlace);
+        QFETCH(bool, commit);
+        WriteAll(Path(), "old\r\n");
+        if (inPlace)
+            SecondName(Path());
+        const QStringList before = Entries();
+        QByteArray expected;
+        {
+            runtime::TFileWriter writer(runtime::TFilePlace::FromPath(Path()),
+                                        TWriteRules::Private());
+            for (int i = 0; i < 3000; ++i) {
+                const QByteArray piece = QByteArray(i % 97 + 1, char('a' + i % 26)) + "\r\n";
+                QVERIFY(writer.Write(piece));
+                expected += piece;
+            }
+            QCOMPARE(ReadAll(Path()), QByteArray("old\r\n"));
+            if (commit)
+                QVERIFY(writer.Commit());
+        }
+        QCOMPARE(ReadAll(Path()), commit ? expected : QByteArray("old\r\n"));
+        QCOMPARE(Entries(), before);
+        if (commit)
+            QCOMPARE(ModeOf(Path()), 0600);
+    }
+
     // The disk fills while the new content is written: the write is cut
     // short by a single byte, and the old file must stay as it was.
     void fullDiskLeavesTheOldFile_data() {
