@@ -14,6 +14,10 @@ inline constexpr std::u16string_view SymbolChars = u"!\"#$%&'()=~|`{+*}<>?_-^\\@
 inline constexpr std::array<std::u16string_view, 4> CharClasses = {LowerChars, UpperChars,
                                                                    DigitChars, SymbolChars};
 
+// The look-alike characters that the window's Pattern1 appends to the
+// exclusions (and the command line's --no-similar).
+inline constexpr std::u16string_view SimilarChars = u"liIO01;:\"'";
+
 // The chosen classes, by class number.
 using TChosenClasses = std::array<bool, CharClasses.size()>;
 // The ASCII characters that the exclusion text names: every class character

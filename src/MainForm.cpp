@@ -290,17 +290,12 @@ void TMain::CopyClick(QObject *) {
 }
 
 void TMain::Pattern1Click(QObject *) {
-    ExclusionChar->setText(ExclusionChar->text().append(SimilarChars));
+    ExclusionChar->setText(ExclusionChar->text().append(QStringView(SimilarChars)));
 }
 
 QByteArray ListFileBytes(const TPasswordList &list) {
     QByteArray bytes;
-    qsizetype size = 0;
-    for (qsizetype i = 0; i < list.Count(); ++i)
-        size += list.Utf8At(i).size() + 2;
-    bytes.reserve(size);
-    for (qsizetype i = 0; i < list.Count(); ++i)
-        bytes.append(list.Utf8At(i)).append("\r\n", 2);
+    list.AppendLines(bytes, "\r\n");
     return bytes;
 }
 

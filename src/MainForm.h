@@ -17,9 +17,6 @@
 class QLabel;
 class QPushButton;
 
-// The look-alike characters that Pattern1 appends to the exclusions.
-inline constexpr QStringView SimilarChars = u"liIO01;:\"'";
-
 // What the main window works with; tests put their own in place.
 struct TMainOptions {
     QString settingsPath;                     // empty: the running program's own settings file

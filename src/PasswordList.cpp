@@ -131,6 +131,12 @@ QByteArrayView TPasswordList::Utf8At(qsizetype index) const {
     return QByteArrayView(text_.get() + begin, qsizetype(end - begin));
 }
 
+void TPasswordList::AppendLines(QByteArray &out, QByteArrayView lineEnd) const {
+    out.reserve(out.size() + qsizetype(size_) + Count() * lineEnd.size());
+    for (qsizetype i = 0; i < Count(); ++i)
+        out.append(Utf8At(i)).append(lineEnd);
+}
+
 QString TPasswordList::At(qsizetype index) const {
     return QString::fromUtf8(Utf8At(index));
 }

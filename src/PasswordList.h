@@ -2,6 +2,7 @@
 
 #include "generator.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -31,6 +32,9 @@ public:
     QString At(qsizetype index) const;
     // The entry's bytes; generated passwords are ASCII, one byte a character.
     QByteArrayView Utf8At(qsizetype index) const;
+    // The entries as lines, each followed by `lineEnd`, appended to `out`
+    // (grown once). The saved list's lines end with CR LF.
+    void AppendLines(QByteArray &out, QByteArrayView lineEnd) const;
 
     // Removes every entry, wiping their bytes; the buffers keep their room
     // for the next list.
