@@ -1,6 +1,7 @@
 // Generation speed: the run into an in-memory list with the program's own
 // generator, the keystream that such a run consumes, and pwgen making a
-// comparable list, timed in the same process.
+// comparable list, timed in the same process; and the command-line program
+// against pwgen, each as a whole process.
 #include "AllClasses.h"
 #include "BlockPasses.h"
 #include "PasswordList.h"
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 extern char **environ;
 
@@ -118,6 +120,24 @@ void BM_Keystream(benchmark::State &state) {
 }
 BENCHMARK(BM_Keystream)->Args({50000, 128})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Runs `arguments` (the program first) with its output to /dev/null; false
+// where it cannot be started or fails.
+bool RunToNull(const std::vector<std::string> &arguments) {
+    std::vector<char *> argv;
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return error == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
 // `pwgen -s -y LENGTH COUNT > /dev/null`, for comparison.
 void BM_Pwgen(benchmark::State &state) {
     const QString pwgen = QStandardPaths::findExecutable(QStringLiteral("pwgen"));
@@ -125,25 +145,11 @@ void BM_Pwgen(benchmark::State &state) {
         state.SkipWithError("pwgen is not installed (apt-get install pwgen)");
         return;
     }
-    const std::string program = pwgen.toStdString();
-    const std::string length = std::to_string(state.range(1));
-    const std::string count = std::to_string(state.range(0));
+    const std::vector<std::string> arguments = {pwgen.toStdString(), "-s", "-y",
+                                                std::to_string(state.range(1)),
+                                                std::to_string(state.range(0))};
     for (auto _ : state) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        char *argv[] = {const_cast<char *>(program.c_str()),
-                        const_cast<char *>("-s"),
-                        const_cast<char *>("-y"),
-                        const_cast<char *>(length.c_str()),
-                        const_cast<char *>(count.c_str()),
-                        nullptr};
-        pid_t pid = 0;
-        const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        if (error != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0) {
+        if (!RunToNull(arguments)) {
             state.SkipWithError("pwgen failed");
             return;
         }
@@ -154,6 +160,28 @@ BENCHMARK(BM_Pwgen)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+// The same list from the command-line program as a whole process:
+// `sortena-cli -n COUNT -l LENGTH > /dev/null`, with every class and no
+// exclusions whatever the settings beside it say.
+void BM_SortenaCli(benchmark::State &state) {
+    const std::vector<std::string> arguments = {SORTENA_CLI,
+                                                "-n",
+                                                std::to_string(state.range(0)),
+                                                "-l",
+                                                std::to_string(state.range(1)),
+                                                "-c",
+                                                "luds",
+                                                "-x",
+                                                ""};
+    for (auto _ : state) {
+        if (!RunToNull(arguments)) {
+            state.SkipWithError("sortena-cli failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_SortenaCli)->Args({50000, 128})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -166,5 +194,7 @@ int main(int argc, char **argv) {
           "BM_CreatePasswordsWithoutBlockPasses/50000/128/real_time",
           "BM_Keystream/50000/128/real_time"},
          {"speed-up over pwgen -s -y 128 50000", "BM_CreatePasswords/50000/128/real_time",
-          "BM_Pwgen/50000/128/iterations:3/real_time", true}});
+          "BM_Pwgen/50000/128/iterations:3/real_time", true},
+         {"sortena-cli speed-up over pwgen -s -y 128 50000, whole processes",
+          "BM_SortenaCli/50000/128/real_time", "BM_Pwgen/50000/128/iterations:3/real_time", true}});
 }

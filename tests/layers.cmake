@@ -1,7 +1,8 @@
 # The layers as the compiler saw them: reads the dependency files that the
 # build wrote for every object of the program's libraries and checks that
-#  - the run-time layer (src/runtime) and the program's own units below the
-#    windows (sortena_core) include no header of Qt's GUI or Widgets modules,
+#  - the run-time layer (src/runtime), the program's own units below the
+#    windows (sortena_core) and the command-line program (sortena-cli)
+#    include no header of Qt's GUI or Widgets modules, nor of the toolkit,
 #  - the run-time layer includes nothing of the toolkit or the program,
 #  - the toolkit layer (src/toolkit) includes nothing of the program's own,
 #  - no unit includes, directly or not, the header of a unit whose source
@@ -44,7 +45,7 @@ macro(fail message)
 endmacro()
 
 set(unit_headers "")
-foreach(target sortena_runtime sortena_toolkit sortena_core sortena_ui)
+foreach(target sortena_runtime sortena_toolkit sortena_core sortena_ui sortena-cli)
     objects_of(${target} depfiles)
     foreach(depfile IN LISTS depfiles)
         read_depfile("${depfile}" paths)
@@ -59,13 +60,17 @@ foreach(target sortena_runtime sortena_toolkit sortena_core sortena_ui)
             if(path MATCHES "^${src}/")
                 file(RELATIVE_PATH own "${src}" "${path}")
             endif()
-            if(target MATCHES "^sortena_(runtime|core)$" AND path MATCHES "/Qt(Gui|Widgets)/")
+            set(windowless FALSE)
+            if(target MATCHES "^(sortena_runtime|sortena_core|sortena-cli)$")
+                set(windowless TRUE)
+            endif()
+            if(windowless AND path MATCHES "/Qt(Gui|Widgets)/")
                 fail("${source_rel} (${target}) includes ${path}")
             endif()
             if(target STREQUAL "sortena_runtime" AND own AND NOT own MATCHES "^runtime/")
                 fail("${source_rel} (run-time layer) includes ${own}")
             endif()
-            if(target STREQUAL "sortena_core" AND own MATCHES "^toolkit/")
+            if(windowless AND own MATCHES "^toolkit/")
                 fail("${source_rel} (below the windows) includes ${own}")
             endif()
             if(target STREQUAL "sortena_toolkit" AND own AND NOT own MATCHES "^(runtime|toolkit)/")

@@ -14,6 +14,21 @@ prefix="$work/My Apps/ソルテナ \$1"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 [ -x "$prefix/sortena" ] || fail "no program in the folder"
+
+# The command-line program beside it reads the settings the window stores
+# in that folder, and its manual page lies there too.
+[ -x "$prefix/sortena-cli" ] || fail "no sortena-cli in the folder"
+printf '[Setting]\nChar3=1\nPasswordLengthFixed=12\nOutput=3\n' >"$prefix/sortena.ini"
+[ "$("$prefix/sortena-cli" | grep -cx '[0-9]\{12\}')" = 3 ] ||
+    fail "sortena-cli does not make what the folder's sortena.ini asks for"
+rm "$prefix/sortena.ini"
+[ -f "$prefix/sortena-cli.1" ] || fail "no manual page in the folder"
+if command -v groff >/dev/null; then
+    warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z -k <"$prefix/sortena-cli.1" 2>&1)
+    [ -z "$warnings" ] || fail "the manual page does not render cleanly: $warnings"
+    LC_ALL=C.UTF-8 groff -man -Tutf8 -k <"$prefix/sortena-cli.1" 2>/dev/null | grep -q '似通った文字' ||
+        fail "the manual page does not describe the options"
+fi
 [ "$(head -c 8 "$prefix/sortena.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
     fail "sortena.png is no PNG"
 entry="$prefix/sortena.desktop"
@@ -42,4 +57,4 @@ fi
 
 "$prefix/install-desktop-entry" --uninstall >/dev/null
 [ ! -e "$menu" ] || fail "--uninstall left the menu entry"
-echo "install: 3 passed, 0 failed"
+echo "install: 4 passed, 0 failed"

@@ -1,0 +1,350 @@
+// The command-line program as a script runs it: a copy of the built program
+// in a folder of its own, with or without the window's settings file beside
+// it.
+#include "CharClasses.h"
+#include "support/ChildProcess.h"
+#include "support/Files.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct TRun {
+    int status = -1;
+    QByteArray out;
+    QString error;
+};
+
+QString Chars(std::u16string_view chars) {
+    return QString::fromUtf16(chars.data(), qsizetype(chars.size()));
+}
+
+// The characters that `classes` (a -c set) allows.
+QString Allowed(const QString &classes) {
+    QString allowed;
+    const QString letters = QStringLiteral("luds");
+    for (qsizetype i = 0; i < letters.size(); ++i)
+        if (classes.contains(letters[i]))
+            allowed += Chars(CharClasses[std::size_t(i)]);
+    return allowed;
+}
+
+} // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder_;
+    QString program_;
+    QString settings_;
+
+    TRun Run(const QStringList &arguments, const QString &program = {}) {
+        QProcess process;
+        process.start(program.isEmpty() ? program_ : program, arguments);
+        process.closeWriteChannel();
+        TRun run;
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+            return run;
+        run.status = process.exitCode();
+        run.out = process.readAllStandardOutput();
+        run.error = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+
+    // Runs bash with `script`, the program's path as $1.
+    TRun Shell(const QString &script) {
+        return Run({QStringLiteral("-c"), script, QStringLiteral("sh"), program_},
+                   QStringLiteral("bash"));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(folder_.isValid());
+        program_ = folder_.filePath(QStringLiteral("sortena-cli"));
+        settings_ = folder_.filePath(QStringLiteral("sortena.ini"));
+        QVERIFY(QFile::copy(QStringLiteral(SORTENA_CLI), program_));
+    }
+    void cleanup() { QFile::remove(settings_); }
+
+    // Each argument line with the settings file beside the program: the
+    // exit status, then either the passwords' shape or the error.
+    void arguments_data() {
+        QTest::addColumn<QByteArray>("settings"); // beside the program; none when empty
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("shortest");
+        QTest::addColumn<int>("longest");
+        QTest::addColumn<QString>("classes");
+        QTest::addColumn<QString>("excluded");
+        QTest::addColumn<QString>("error");
+
+        const QByteArray chosen = "[Setting]\nChar1=1\nChar2=0\nChar3=1\nChar4=0\n"
+                                  "ExclusionChar=abc\nLengthKind=1\nPasswordLengthFixed=8\n"
+                                  "PasswordLengthStart=20\nPasswordLengthEnd=12\nOutput=100\n";
+        const QString similar = Chars(SimilarChars);
+        const auto args = [](const char *line) {
+            return QString::fromUtf8(line).split(u' ', Qt::SkipEmptyParts);
+        };
+
+        // What the window would make.
+        QTest::newRow("window defaults, one class")
+            << QByteArray() << args("-c l") << 0 << 50 << 8 << 8 << "l"
+            << ""
+            << "";
+        QTest::newRow("the settings beside it")
+            << chosen << args("") << 0 << 100 << 12 << 19 << "ld"
+            << "abc"
+            << "";
+        QTest::newRow("every option over them")
+            << chosen << args("-n 7 -l 30 -c us -x XYZ") << 0 << 7 << 30 << 30 << "us"
+            << "XYZ"
+            << "";
+        QTest::newRow("long forms and = values")
+            << chosen << args("--count=3 --length=128 --classes=s --exclude=!?") << 0 << 3 << 128
+            << 128 << "s"
+            << "!?"
+            << "";
+        QTest::newRow("compact short forms")
+            << QByteArray() << args("-n5 -l9 -cd") << 0 << 5 << 9 << 9 << "d"
+            << ""
+            << "";
+        QTest::newRow("look-alikes added to the stored exclusions")
+            << chosen << args("-s -n 500") << 0 << 500 << 12 << 19 << "ld"
+            << QStringLiteral("abc") + similar << "";
+        QTest::newRow("range given high to low")
+            << QByteArray() << args("-c lu -r 20-12 -n 300") << 0 << 300 << 12 << 19 << "lu"
+            << ""
+            << "";
+        QTest::newRow("range of one length")
+            << QByteArray() << args("-c lu -r 16-16") << 0 << 50 << 16 << 16 << "lu"
+            << ""
+            << "";
+        QTest::newRow("stored numbers clamped as the window shows them")
+            << QByteArray("[Setting]\nChar3=1\nPasswordLengthFixed=500\nOutput=60000\n") << args("")
+            << 0 << 50000 << 128 << 128 << "d"
+            << ""
+            << "";
+        QTest::newRow("more than the window's limit, over several blocks")
+            << QByteArray() << args("-c lud -n 70000") << 0 << 70000 << 8 << 8 << "lud"
+            << ""
+            << "";
+        QTest::newRow("broken settings file: the window's defaults")
+            << QByteArray("\xff\xfe garbage\n[Setting\nChar1=x\n") << args("-c u") << 0 << 50 << 8
+            << 8 << "u"
+            << ""
+            << "";
+
+        // Usage errors: status 2, nothing on standard output.
+        const auto usage = [&](const char *name, const QByteArray &settings, const char *line,
+                               const QString &error) {
+            QTest::newRow(name) << settings << args(line) << 2 << 0 << 0 << 0 << ""
+                                << "" << error;
+        };
+        usage("no class chosen anywhere", QByteArray(), "-n 5",
+              QStringLiteral("パスワードに使う文字を選択してください"));
+        usage("every character excluded", chosen, "-c d -x 0123456789",
+              QStringLiteral("パスワードに使える文字がありません"));
+        usage("unknown option", chosen, "--bogus", QStringLiteral("不明なオプションです: bogus"));
+        usage("count zero", chosen, "-n 0",
+              QStringLiteral("出力件数は 1 から 10000000 までの数で指定してください: 0"));
+        usage("count too large", chosen, "-n 10000001", QStringLiteral("出力件数は 1 から"));
+        usage("count not a number", chosen, "-n 12x", QStringLiteral("出力件数は 1 から"));
+        usage("count without a value", chosen, "-n", QStringLiteral("-n には値を指定してください"));
+        usage("length too short", chosen, "-l 7",
+              QStringLiteral("長さは 8 から 128 までの数で指定してください: 7"));
+        usage("length too long", chosen, "-l 129", QStringLiteral("長さは 8 から 128"));
+        usage("range without its dash", chosen, "-r 12",
+              QStringLiteral("長さの範囲は MIN-MAX の形で指定してください: 12"));
+        usage("range bound too short", chosen, "-r 7-20",
+              QStringLiteral("長さの範囲は 8 から 128"));
+        usage("length and range", chosen, "-l 10 -r 8-9",
+              QStringLiteral("-l と -r は一緒には指定できません"));
+        usage("unknown class letter", chosen, "-c lz",
+              QStringLiteral("使う文字は l u d s で指定してください: lz"));
+        usage("flag with a value", chosen, "--crlf=1", QStringLiteral("--crlf は値を取りません"));
+        usage("stray argument", chosen, "-n 3 extra",
+              QStringLiteral("余分な引数があります: extra"));
+        usage("missing settings file", chosen, "--settings /nonexistent/sortena.ini",
+              QStringLiteral("設定ファイルを読めません: /nonexistent/sortena.ini"));
+    }
+    void arguments() {
+        QFETCH(QByteArray, settings);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(int, count);
+        QFETCH(int, shortest);
+        QFETCH(int, longest);
+        QFETCH(QString, classes);
+        QFETCH(QString, excluded);
+        QFETCH(QString, error);
+        if (!settings.isEmpty())
+            WriteAll(settings_, settings);
+
+        const TRun run = Run(arguments);
+        QCOMPARE(run.status, status);
+        if (status != 0) {
+            QVERIFY(run.out.isEmpty());
+            QVERIFY2(run.error.contains(error), qPrintable(run.error));
+            QVERIFY(run.error.contains(QStringLiteral("sortena-cli --help")));
+            return;
+        }
+        QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+        QVERIFY(run.out.endsWith('\n') && !run.out.contains('\r'));
+        const QList<QByteArray> lines = run.out.chopped(1).split('\n');
+        QCOMPARE(lines.size(), count);
+        QString usable = Allowed(classes);
+        for (const QChar c : excluded)
+            usable.remove(c);
+        QString seen;
+        for (const QByteArray &line : lines) {
+            QVERIFY2(line.size() >= shortest && line.size() <= longest, line.constData());
+            for (const char c : line)
+                QVERIFY2(usable.contains(QLatin1Char(c)), line.constData());
+        }
+        // In a large enough list every usable character turns up.
+        if (qint64(count) * shortest > 5000) {
+            for (const QChar c : usable)
+                QVERIFY2(run.out.contains(char(c.unicode())), qPrintable(QString(c)));
+        }
+    }
+
+    // --settings reads another file in place of the one beside the program,
+    // and neither is ever written.
+    void settingsOption() {
+        WriteAll(settings_, "[Setting]\nChar1=1\nOutput=9\n");
+        const QString other = folder_.filePath(QStringLiteral("other.ini"));
+        WriteAll(other, "[Setting]\nChar3=1\nOutput=4\nPasswordLengthFixed=11\n");
+        const TRun run = Run({QStringLiteral("--settings"), other});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out.count('\n'), 4);
+        QVERIFY(QRegularExpression(QStringLiteral("^([0-9]{11}\n){4}$"))
+                    .match(QString::fromLatin1(run.out))
+                    .hasMatch());
+        QCOMPARE(ReadAll(settings_), QByteArray("[Setting]\nChar1=1\nOutput=9\n"));
+        QCOMPARE(ReadAll(other),
+                 QByteArray("[Setting]\nChar3=1\nOutput=4\nPasswordLengthFixed=11\n"));
+    }
+
+    void crlfAndHelp() {
+        const TRun crlf = Run({QStringLiteral("-c"), QStringLiteral("l"), QStringLiteral("--crlf"),
+                               QStringLiteral("-n"), QStringLiteral("3")});
+        QCOMPARE(crlf.status, 0);
+        QVERIFY(QRegularExpression(QStringLiteral("^([a-z]{8}\r\n){3}$"))
+                    .match(QString::fromLatin1(crlf.out))
+                    .hasMatch());
+
+        const TRun help = Run({QStringLiteral("--help")});
+        QCOMPARE(help.status, 0);
+        const QString text = QString::fromUtf8(help.out);
+        QVERIFY(text.startsWith(QStringLiteral("使い方: sortena-cli [オプション]\n")));
+        for (const char *option : {"--count", "--length", "--range", "--classes", "--exclude",
+                                   "--no-similar", "--output", "--crlf", "--settings", "--version"})
+            QVERIFY2(text.contains(QLatin1String(option)), option);
+
+        const TRun version = Run({QStringLiteral("--version")});
+        QCOMPARE(version.status, 0);
+        QCOMPARE(version.out, QByteArray("sortena-cli 1.0.0.0\n"));
+    }
+
+    // -o writes the list as the window saves it: CR LF lines, private, in
+    // place of an earlier file.
+    void outputFile() {
+        const QString list = folder_.filePath(QStringLiteral("list.txt"));
+        WriteAll(list, "an earlier list\r\n");
+        QVERIFY(QFile::setPermissions(list, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        const TRun run = Run({QStringLiteral("-c"), QStringLiteral("ud"), QStringLiteral("-n"),
+                              QStringLiteral("20000"), QStringLiteral("-l"), QStringLiteral("10"),
+                              QStringLiteral("-o"), list});
+        QCOMPARE(run.status, 0);
+        QVERIFY(run.out.isEmpty());
+        const QByteArray saved = ReadAll(list);
+        QCOMPARE(saved.size(), 20000 * 12);
+        static const QRegularExpression line(QStringLiteral("^[A-Z0-9]{10}\r\n"));
+        for (qsizetype at = 0; at < saved.size(); at += 12)
+            QVERIFY2(line.match(QString::fromLatin1(saved.mid(at, 12))).hasMatch(),
+                     saved.mid(at, 12).constData());
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(list).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), 0600);
+        QVERIFY(QFile::remove(list));
+    }
+
+    // The window's refusals, a case each: no file written, an earlier one
+    // kept as it was, nothing half-written left behind.
+    void outputRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a folder where the file should be") << QStringLiteral("folder");
+        QTest::newRow("a path through a regular file") << QStringLiteral("through file");
+        QTest::newRow("file size limit reached midway") << QStringLiteral("size limit");
+        QTest::newRow("another user's link in a shared folder") << QStringLiteral("link");
+    }
+    void outputRefused() {
+        QFETCH(QString, kind);
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const QString earlier = work.filePath(QStringLiteral("earlier.txt"));
+        WriteAll(earlier, "an earlier list\r\n");
+        QString target = work.filePath(QStringLiteral("list.txt"));
+        QString script = QStringLiteral("exec \"$1\" -c l -n 200000 -l 64 -o \"$2\"");
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(work.path()).mkdir(QStringLiteral("list.txt")));
+        } else if (kind == QLatin1String("through file")) {
+            target = earlier + QStringLiteral("/list.txt");
+        } else if (kind == QLatin1String("size limit")) {
+            // About 13 MB asked for, 1 MB allowed: binds root as well.
+            target = earlier;
+            script = QStringLiteral("ulimit -f 1024; ") + script;
+        } else {
+            if (::geteuid() != 0)
+                QSKIP("only root can plant another user's link");
+            const QString shared = work.filePath(QStringLiteral("shared"));
+            QVERIFY(QDir(work.path()).mkdir(QStringLiteral("shared")));
+            QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+            QVERIFY(::chmod(QFile::encodeName(work.path()).constData(), 0755) == 0);
+            target = shared + QStringLiteral("/list.txt");
+            const QByteArray link = QFile::encodeName(target);
+            QVERIFY(::symlink(QFile::encodeName(earlier).constData(), link.constData()) == 0);
+            QVERIFY(::lchown(link.constData(), kOtherUser, kOtherUser) == 0);
+        }
+        const TRun run = Run({QStringLiteral("-c"), script, QStringLiteral("sh"), program_, target},
+                             QStringLiteral("bash"));
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.error.contains(QStringLiteral("出力結果の保存に失敗しました: ") + target),
+                 qPrintable(run.error));
+        QCOMPARE(ReadAll(earlier), QByteArray("an earlier list\r\n"));
+        // Nothing else in the folders: no temporary file left.
+        QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        QCOMPARE(QDir(work.path()).entryList(all).size(),
+                 kind == QLatin1String("folder") || kind == QLatin1String("link") ? 2 : 1);
+        if (kind == QLatin1String("link"))
+            QCOMPARE(QDir(work.filePath(QStringLiteral("shared"))).entryList(all).size(), 1);
+    }
+
+    // A reader that goes away (head) ends the program quietly, with status
+    // 0, however many passwords were asked for.
+    void closedPipe() {
+        const TRun run = Shell(QStringLiteral(
+            "\"$1\" -c l -n 10000000 -l 128 | head -n 2 | wc -l; echo \"${PIPESTATUS[0]}\""));
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QByteArray("2\n0\n"));
+        QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+    }
+
+    // A standard output that cannot take the list is a failed write.
+    void fullStandardOutput() {
+        const TRun run = Shell(QStringLiteral("\"$1\" -c l -n 10 > /dev/full"));
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.error.contains(QStringLiteral("標準出力に書き込めません")),
+                 qPrintable(run.error));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "test_cli.moc"
