@@ -48,7 +48,7 @@ TPassTable PassTable(const TChosenClasses &chosen, const TExcludedTable &exclude
 // no branch a character. Only where the processor has AVX2.
 class TBlockPasses {
 public:
-    // The part of the generator's block that is served.
+    // The bytes of a generator block that are served as random bytes.
     static constexpr std::size_t kBlockBytes = runtime::TChaChaRandom::kServedBytes;
     // Passes starting below this offset are worked out; the few after it,
     // which may cross into the next block, are read one by one.

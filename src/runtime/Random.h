@@ -91,7 +91,7 @@ public:
     }
 
     // Bulk access for tight loops that draw single bytes: the caller reads
-    // the unserved bytes [Next(), End()) of the block's served part
+    // the bytes not yet served [Next(), End()) of the block's servable ones
     // [Begin(), End()) through a pointer of its own and hands back how far
     // it read with Served(). What it read stays in the buffer until
     // NextBlock() overwrites the whole block with the next one (and gives
@@ -132,7 +132,7 @@ private:
 
 // Makes one block of the generator's stream in `block` (kBufferBytes) under
 // `key`, and puts the next block's key in `key`: the block's first kKeyBytes,
-// which are wiped from the block. Leaves no part of the block on the stack.
+// which are wiped from the block. Leaves nothing of the block on the stack.
 void MakeKeystreamBlock(unsigned char *block, unsigned char *key);
 
 // The process-wide generator, seeded on its first use. The program touches it

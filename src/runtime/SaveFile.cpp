@@ -253,8 +253,8 @@ std::optional<TTarget> Resolve(const TFilePlace &place) {
         if (size <= 0 || size >= link.size())
             return std::nullopt;
         link.truncate(size);
-        // The link's folder part is opened by the kernel, from the folder
-        // the link lies in; its last part is the next name to look at.
+        // The link's folders are opened by the kernel, from the folder
+        // the link lies in; its last name is the next one to look at.
         const qsizetype slash = link.lastIndexOf('/');
         const QByteArray folderPart =
             slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : link.first(slash));
@@ -482,7 +482,7 @@ bool WriteInPlace(const TTarget &target, QByteArrayView content, const TWriteRul
     const TWipeOnExit wipePadded(padded);
     QByteArrayView written = content;
     if (newSize < oldSize) {
-        // Whole line breaks at the end; a part of one, where the room is
+        // Whole line breaks at the end; a piece of one, where the room is
         // not a multiple of it, comes first.
         const QByteArray filler = rules.filler.isEmpty() ? QByteArray("\n") : rules.filler;
         const qsizetype room = oldSize - newSize;
