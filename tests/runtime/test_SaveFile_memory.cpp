@@ -34,21 +34,28 @@ private slots:
 
         // 20000 lines of 32 letters, made before anything is recorded and
         // kept until the end, so that only the writer's own blocks count.
+        // Each is made where it stays: a line in a block freed now would
+        // lie stale in the heap, and a block the writer takes from there
+        // (a folder's read buffer) would show it when freed.
+        constexpr int kLines = 20000;
+        constexpr int kLetters = 32;
         QStringList lines;
+        lines.reserve(kLines);
         QByteArray text;
-        for (int i = 0; i < 20000; ++i) {
-            QString line;
-            for (int c = 0; c < 32; ++c)
-                line += QChar(u'a' + QRandomGenerator::global()->bounded(26));
-            lines.append(line);
-            text += line.toLatin1() + "\r\n";
+        text.reserve(kLines * (kLetters + 2));
+        for (int i = 0; i < kLines; ++i) {
+            char line[kLetters];
+            for (char &letter : line)
+                letter = char('a' + QRandomGenerator::global()->bounded(26));
+            lines.append(QString::fromLatin1(line, kLetters));
+            text.append(line, kLetters).append("\r\n");
         }
         {
             const FreedMemory::TRecording recording;
             runtime::TFileWriter writer(runtime::TFilePlace::FromPath(path),
                                         runtime::TWriteRules::Private());
-            for (qsizetype at = 0; at < text.size(); at += 34 * 100)
-                QVERIFY(writer.Write(QByteArrayView(text).sliced(at, 34 * 100)));
+            for (qsizetype at = 0; at < text.size(); at += (kLetters + 2) * 100)
+                QVERIFY(writer.Write(QByteArrayView(text).sliced(at, (kLetters + 2) * 100)));
             QVERIFY(writer.Commit());
         }
         QVERIFY(!FreedMemory::overflowed);
