@@ -151,9 +151,7 @@ public:
 template <class Write>
 bool MakePasswords(TPassSettings settings, std::int64_t count, QByteArrayView lineEnd,
                    Write &&write) {
-    const std::int32_t longest = settings.LengthKind != 1 ? settings.PasswordLengthFixed
-                                                          : std::max(settings.PasswordLengthStart,
-                                                                     settings.PasswordLengthEnd);
+    const std::int32_t longest = LongestPassword(settings);
     const auto block = std::int32_t(kBlockBytes / (longest + lineEnd.size()));
     TPasswordList list;
     QByteArray text;

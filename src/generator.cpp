@@ -40,14 +40,6 @@ bool MayNeedChars(const TPassSettings &settings) {
     return std::int64_t(std::max(start, end)) - 1 > 0;
 }
 
-// No password of the run is longer than this.
-std::size_t LongestPassword(const TPassSettings &settings) {
-    const std::int32_t longest =
-        IsRangeMode(settings) ? std::max(settings.PasswordLengthStart, settings.PasswordLengthEnd)
-                              : settings.PasswordLengthFixed;
-    return std::size_t(std::max(longest, 0));
-}
-
 bool HasUsableChars(const TChosenClasses &chosen, const TExcludedTable &excluded) {
     for (std::size_t c = 0; c < CharClasses.size(); ++c) {
         if (!chosen[c])
@@ -86,7 +78,7 @@ void MakePasswords(const TPassSettings &settings, TPasswordDestination &destinat
                    Fill &&fill) {
     const bool range = IsRangeMode(settings);
     std::int32_t length = range ? 0 : settings.PasswordLengthFixed;
-    TPasswordBuffer<Char, Slack> buffer(LongestPassword(settings));
+    TPasswordBuffer<Char, Slack> buffer(std::size_t(LongestPassword(settings)));
     while (destination.Count() < settings.Output) {
         if (range)
             length = runtime::RandomBetween(source, settings.PasswordLengthStart,
@@ -154,6 +146,13 @@ void RunChaCha(const TPassSettings &settings, TPasswordDestination &destination,
 
 ENoUsableChars::ENoUsableChars()
     : runtime::Exception(QStringLiteral("パスワードに使える文字がありません")) {}
+
+std::int32_t LongestPassword(const TPassSettings &settings) {
+    const std::int32_t longest =
+        IsRangeMode(settings) ? std::max(settings.PasswordLengthStart, settings.PasswordLengthEnd)
+                              : settings.PasswordLengthFixed;
+    return std::max(longest, 0);
+}
 
 bool HasUsableChars(const TPassSettings &settings) {
     return HasUsableChars(ChosenClasses(settings), ExcludedAscii(settings.ExclusionChar));

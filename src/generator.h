@@ -54,6 +54,9 @@ public:
 // text does not name.
 bool HasUsableChars(const TPassSettings &settings);
 
+// No password of a run with these settings is longer than this.
+std::int32_t LongestPassword(const TPassSettings &settings);
+
 // Appends passwords to `destination` until it holds settings.Output entries,
 // drawing from `source` (by default the process-wide generator).
 // LengthKind must be 0 or 1.

@@ -12,10 +12,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <ctime>
-
-#include <cerrno>
 
 namespace runtime {
 

@@ -206,15 +206,18 @@ struct TTarget {
     bool throughLink = false;
 };
 
+// A folder opened for reading where the user may list it, otherwise only
+// as a place to look up names in; -1 where it cannot be opened.
+int OpenDirectory(const char *path) {
+    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd >= 0 ? fd : ::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
 // The folder's descriptor for a place: the one held open, or one opened now.
 TFd OpenFolder(const TFilePlace &place) {
     if (place.folder)
         return TFd(::fcntl(place.folder->Descriptor(), F_DUPFD_CLOEXEC, 0));
-    const QByteArray path = place.folderPath.isEmpty() ? QByteArray(".") : place.folderPath;
-    TFd fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0)
-        fd = TFd(::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    return fd;
+    return TFd(OpenDirectory(place.folderPath.isEmpty() ? "." : place.folderPath.constData()));
 }
 
 // Follows the links at the place's name, each only where the kernel's rule
@@ -493,37 +496,34 @@ bool WriteInPlace(const TTarget &target, QByteArrayView content, const TWriteRul
             padded.append(filler);
         written = padded;
     }
-    Step("write");
-    if (!WriteAll(fd.get(), written)) {
-        Restore(fd.get(), *old);
-        return false;
-    }
-    Step("sync");
-    if (syncFile(fd.get()) != 0) {
-        Restore(fd.get(), *old);
-        return false;
-    }
-    if (newSize < oldSize) {
-        Step("truncate");
-        if (::ftruncate(fd.get(), off_t(newSize)) != 0) {
-            Restore(fd.get(), *old);
+    // Written, synced, cut and synced again; the old bytes go back where
+    // any of it fails.
+    const bool done = [&] {
+        Step("write");
+        if (!WriteAll(fd.get(), written))
             return false;
-        }
         Step("sync");
-        if (syncFile(fd.get()) != 0) {
-            Restore(fd.get(), *old);
+        if (syncFile(fd.get()) != 0)
             return false;
+        if (newSize < oldSize) {
+            Step("truncate");
+            if (::ftruncate(fd.get(), off_t(newSize)) != 0)
+                return false;
+            Step("sync");
+            if (syncFile(fd.get()) != 0)
+                return false;
         }
-    }
-    return true;
+        return true;
+    }();
+    if (!done)
+        Restore(fd.get(), *old);
+    return done;
 }
 
 } // namespace
 
 std::shared_ptr<const TFolder> TFolder::Open(const QByteArray &nativePath) {
-    int fd = ::open(nativePath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        fd = ::open(nativePath.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int fd = OpenDirectory(nativePath.constData());
     if (fd < 0)
         return nullptr;
     return std::shared_ptr<const TFolder>(new TFolder(fd));
@@ -655,15 +655,21 @@ bool TFileWriter::Write(QByteArrayView piece) {
     return d_->mode != TMode::Failed;
 }
 
-bool TFileWriter::Commit() {
+bool TFileWriter::Commit(QByteArrayView last) {
     using TMode = TState::TMode;
     bool done = false;
     switch (d_->mode) {
     case TMode::Replace:
-        done = d_->replacement.Finish(*d_->target);
+        done = d_->replacement.Write(last) && d_->replacement.Finish(*d_->target);
         break;
     case TMode::InPlace:
-        done = WriteInPlace(*d_->target, d_->content, d_->rules);
+        // A content given whole is written from where it lies.
+        if (d_->content.isEmpty()) {
+            done = WriteInPlace(*d_->target, last, d_->rules);
+        } else {
+            AppendWithoutCopies(d_->content, last);
+            done = WriteInPlace(*d_->target, d_->content, d_->rules);
+        }
         break;
     case TMode::Failed:
         break;
@@ -673,8 +679,7 @@ bool TFileWriter::Commit() {
 }
 
 bool WriteFileContent(const TFilePlace &place, QByteArrayView content, const TWriteRules &rules) {
-    TFileWriter writer(place, rules);
-    return writer.Write(content) && writer.Commit();
+    return TFileWriter(place, rules).Commit(content);
 }
 
 bool SaveFileAtomically(const QString &path, QByteArrayView content, const TWriteRules &rules) {

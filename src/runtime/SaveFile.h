@@ -107,7 +107,8 @@ public:
 
     // False once anything failed.
     bool Write(QByteArrayView piece);
-    bool Commit();
+    // Writes `last` as the final piece and puts the file in place.
+    bool Commit(QByteArrayView last = {});
 
 private:
     struct TState;

@@ -2,18 +2,17 @@
 
 #include "toolkit/Accessibility.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 #if __has_include(<xcb/xcb.h>) && QT_CONFIG(xcb)
 #define SORTENA_X11_HINTS 1

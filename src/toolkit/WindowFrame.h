@@ -13,8 +13,8 @@ enum class TTitleButtons { Close, MinimiseAndClose };
 // Gives a window of fixed `clientSize` (the area its content is laid out in)
 // a title bar with only `buttons`, the same on every window system:
 //  - its window flags ask for nothing else, and on X11 the window manager's
-//    hints say the same (no resizing, no maximising: openbox then draws no
-//    maximise button either);
+//    hints say the same (no resizing, no maximising: a window manager that
+//    still draws a maximise button, as openbox does, shows it disabled);
 //  - where the window system leaves the title bar to the program (Wayland
 //    compositors such as weston or GNOME), the window draws its own above
 //    its content (icon, caption, the buttons; dragged to move it), and the

@@ -25,6 +25,15 @@ inline constexpr uid_t kNobody = 65534;
 inline constexpr uid_t kOtherUser = 23456;
 inline constexpr uid_t kFolderOwner = 23457;
 
+// What `body` returns, or 123 where it throws: the exit code of a child.
+template <class Body> int ResultOf(Body &&body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return 123;
+    }
+}
+
 // Runs `body` in a forked child and gives its result (an exit code from 0 to
 // 255), or none when the child could not be run as asked. With
 // `dropPrivileges`, a child of root first becomes the unprivileged user
@@ -39,13 +48,7 @@ template <class Body> std::optional<int> RunInChild(bool dropPrivileges, Body &&
             if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
                 _exit(125);
         }
-        int code = 124;
-        try {
-            code = body();
-        } catch (...) {
-            code = 123;
-        }
-        _exit(code);
+        _exit(ResultOf(body));
     }
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
@@ -93,11 +96,7 @@ template <class Body> std::optional<int> RunOnSmallDisk(std::size_t bytes, Body 
         const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
         int code = 125;
         if (mount("tmpfs", folder, "tmpfs", 0, options.c_str()) == 0) {
-            try {
-                code = body(std::string(folder));
-            } catch (...) {
-                code = 123;
-            }
+            code = ResultOf([&] { return body(std::string(folder)); });
             umount(folder);
         }
         rmdir(folder);
@@ -130,13 +129,7 @@ std::optional<int> KillAtEveryStep(SetStep &&setStep, Body &&body, Check &&check
             killAtStep = n;
             stepsTaken = 0;
             setStep(&KillAtStep);
-            int code = 124;
-            try {
-                code = body();
-            } catch (...) {
-                code = 123;
-            }
-            _exit(code);
+            _exit(ResultOf(body));
         }
         int status = 0;
         if (waitpid(pid, &status, 0) != pid)
