@@ -135,22 +135,26 @@ void TMain::CreateControls() {
     GroupBox3->setGeometry(259, 217, 235, 126);
     PassLength1 = new TRadioButton(QStringLiteral("固定"), 0, GroupBox3);
     PassLength1->setGeometry(16, 20, 113, 17);
-    Length1 = MakeSpin(8, 128, 3, QStringLiteral("固定"), GroupBox3);
+    Length1 =
+        MakeSpin(kPasswordLengthLow, kPasswordLengthHigh, 3, QStringLiteral("固定"), GroupBox3);
     Length1->setGeometry(16, 43, 209, 22);
     PassLength2 = new TRadioButton(QStringLiteral("範囲を指定"), 1, GroupBox3);
     PassLength2->setGeometry(15, 71, 113, 17);
-    Length2Start = MakeSpin(8, 128, 3, QStringLiteral("範囲を指定（最小）"), GroupBox3);
+    Length2Start = MakeSpin(kPasswordLengthLow, kPasswordLengthHigh, 3,
+                            QStringLiteral("範囲を指定（最小）"), GroupBox3);
     Length2Start->setGeometry(16, 94, 81, 22);
     Label3 = new QLabel(QStringLiteral("～"), GroupBox3);
     Label3->setGeometry(114, 96, 12, 13);
     toolkit::FitLabelToText(Label3);
-    Length2End = MakeSpin(8, 128, 3, QStringLiteral("範囲を指定（最大）"), GroupBox3);
+    Length2End = MakeSpin(kPasswordLengthLow, kPasswordLengthHigh, 3,
+                          QStringLiteral("範囲を指定（最大）"), GroupBox3);
     Length2End->setGeometry(143, 94, 82, 22);
 
     Label1 = new QLabel(QStringLiteral("出力件数(&O):"), this);
     Label1->setGeometry(259, 349, 68, 13);
     toolkit::FitLabelToText(Label1);
-    OutputCount = MakeSpin(1, 50000, 5, toolkit::CaptionText(Label1->text()).chopped(1), this);
+    OutputCount =
+        MakeSpin(kOutputLow, kOutputHigh, 5, toolkit::CaptionText(Label1->text()).chopped(1), this);
     OutputCount->setGeometry(259, 368, 235, 22);
     Label1->setBuddy(OutputCount);
 

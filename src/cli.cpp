@@ -30,10 +30,6 @@
 namespace {
 
 constexpr std::int32_t kMostPasswords = 10'000'000;
-// The window's limits for lengths and for the count it keeps.
-constexpr std::int32_t kShortest = 8;
-constexpr std::int32_t kLongest = 128;
-constexpr std::int32_t kMostInWindow = 50000;
 // The text made and written at a time: the memory stays the same however
 // many passwords are asked for, the writes are large, and the buffers stay
 // small enough for the processor's cache (larger blocks are slower).
@@ -118,10 +114,12 @@ runtime::TIniFile DefaultSettingsFile() {
 // The settings as the window would show them after loading them: every
 // number within its field's limits.
 TPassSettings AsTheWindowShowsThem(TPassSettings s) {
-    s.PasswordLengthFixed = std::clamp(s.PasswordLengthFixed, kShortest, kLongest);
-    s.PasswordLengthStart = std::clamp(s.PasswordLengthStart, kShortest, kLongest);
-    s.PasswordLengthEnd = std::clamp(s.PasswordLengthEnd, kShortest, kLongest);
-    s.Output = std::clamp(s.Output, 1, kMostInWindow);
+    s.PasswordLengthFixed =
+        std::clamp(s.PasswordLengthFixed, kPasswordLengthLow, kPasswordLengthHigh);
+    s.PasswordLengthStart =
+        std::clamp(s.PasswordLengthStart, kPasswordLengthLow, kPasswordLengthHigh);
+    s.PasswordLengthEnd = std::clamp(s.PasswordLengthEnd, kPasswordLengthLow, kPasswordLengthHigh);
+    s.Output = std::clamp(s.Output, kOutputLow, kOutputHigh);
     return s;
 }
 
@@ -244,8 +242,8 @@ int main(int argc, char *argv[]) {
         Usage(QStringLiteral("-l と -r は一緒には指定できません。"));
     if (parser.isSet(length)) {
         s.LengthKind = 0;
-        s.PasswordLengthFixed =
-            Number(parser.value(length), kShortest, kLongest, QStringLiteral("長さ"));
+        s.PasswordLengthFixed = Number(parser.value(length), kPasswordLengthLow,
+                                       kPasswordLengthHigh, QStringLiteral("長さ"));
     }
     if (parser.isSet(range)) {
         static const QRegularExpression bounds(QStringLiteral("^([^-]+)-([^-]+)$"));
@@ -254,10 +252,10 @@ int main(int argc, char *argv[]) {
             Usage(QStringLiteral("長さの範囲は MIN-MAX の形で指定してください: %1")
                       .arg(parser.value(range)));
         s.LengthKind = 1;
-        s.PasswordLengthStart =
-            Number(match.captured(1), kShortest, kLongest, QStringLiteral("長さの範囲"));
-        s.PasswordLengthEnd =
-            Number(match.captured(2), kShortest, kLongest, QStringLiteral("長さの範囲"));
+        s.PasswordLengthStart = Number(match.captured(1), kPasswordLengthLow, kPasswordLengthHigh,
+                                       QStringLiteral("長さの範囲"));
+        s.PasswordLengthEnd = Number(match.captured(2), kPasswordLengthLow, kPasswordLengthHigh,
+                                     QStringLiteral("長さの範囲"));
     }
     if (parser.isSet(classes)) {
         const QString set = parser.value(classes);

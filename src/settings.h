@@ -26,6 +26,13 @@ struct TPassSettings {
     bool operator==(const TPassSettings &) const = default;
 };
 
+// The limits of the window's fields for the lengths and the count; the
+// command line takes the stored settings within them too.
+inline constexpr std::int32_t kPasswordLengthLow = 8;
+inline constexpr std::int32_t kPasswordLengthHigh = 128;
+inline constexpr std::int32_t kOutputLow = 1;
+inline constexpr std::int32_t kOutputHigh = 50000;
+
 // The settings file: the executable's path with its extension (the file
 // name's part from its last dot on) replaced by ".ini", or ".ini" appended
 // to a file name without a dot.

@@ -258,18 +258,15 @@ std::optional<TTarget> Resolve(const TFilePlace &place) {
         link.truncate(size);
         // The link's folders are opened by the kernel, from the folder
         // the link lies in; its last name is the next one to look at.
-        const qsizetype slash = link.lastIndexOf('/');
-        const QByteArray folderPart =
-            slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : link.first(slash));
-        const QByteArray name = link.sliced(slash + 1);
-        if (!UsableName(name))
+        const TFilePlace next = TFilePlace::FromNativePath(link);
+        if (!UsableName(next.name))
             return std::nullopt;
-        TFd next(::openat(target.folder.get(), folderPart.constData(),
-                          O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (next.get() < 0)
+        TFd nextFolder(::openat(target.folder.get(), next.folderPath.constData(),
+                                O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (nextFolder.get() < 0)
             return std::nullopt;
-        target.folder = std::move(next);
-        target.name = name;
+        target.folder = std::move(nextFolder);
+        target.name = next.name;
         target.throughLink = true;
     }
 }

@@ -138,7 +138,6 @@ class TLinkLabel : public QLabel, public TAccessibleLink {
 
 public:
     TLinkLabel(const QString &text, const QString &address, QWidget *parent);
-    const QString &Address() const { return address_; }
     void ActivateLink() override { emit LinkClick(address_); }
 
 signals:
