@@ -100,17 +100,6 @@ QString ParseError(const QCommandLineParser &parser) {
     return QStringLiteral("オプションを解釈できません: %1").arg(error);
 }
 
-// The settings file the window stores beside the program.
-runtime::TIniFile DefaultSettingsFile() {
-    QByteArray exe(4096, Qt::Uninitialized);
-    const ssize_t n = ::readlink("/proc/self/exe", exe.data(), std::size_t(exe.size()));
-    if (n <= 0 || n >= exe.size())
-        return runtime::TIniFile(runtime::TFilePlace{}, QStringLiteral("sortena.ini"));
-    exe.truncate(n);
-    const QByteArray path = exe.first(exe.lastIndexOf('/') + 1) + "sortena.ini";
-    return runtime::TIniFile(runtime::TFilePlace::FromNativePath(path), QFile::decodeName(path));
-}
-
 // The settings as the window would show them after loading them: every
 // number within its field's limits.
 TPassSettings AsTheWindowShowsThem(TPassSettings s) {
@@ -232,7 +221,8 @@ int main(int argc, char *argv[]) {
             Usage(QStringLiteral("設定ファイルを読めません: %1").arg(path));
         ini.emplace(path);
     } else {
-        ini.emplace(DefaultSettingsFile());
+        // The settings file the window stores beside the program.
+        ini.emplace(SettingsFileBesideProgram("sortena.ini"));
     }
     TPassSettings s = AsTheWindowShowsThem(LoadSettings(*ini));
     std::int64_t passwords = s.Output;

@@ -49,14 +49,14 @@ QByteArray StartCommand() {
     return all.left(all.indexOf('\0'));
 }
 
-} // namespace
-
-runtime::TIniFile ProgramSettingsFile() {
+// The file at `pathFor(executable path)`, the executable found as
+// ProgramSettingsFile describes.
+template <class PathFor> runtime::TIniFile FileForProgram(PathFor &&pathFor) {
     // The executable's own path, as the system has it: bytes that need not
     // be valid UTF-8.
     if (const std::optional<QByteArray> exe = ReadLink("/proc/self/exe");
         exe && exe->startsWith('/')) {
-        const QByteArray path = SettingsPathFor(*exe);
+        const QByteArray path = pathFor(*exe);
         return runtime::TIniFile(runtime::TFilePlace::FromNativePath(path),
                                  QFile::decodeName(path));
     }
@@ -65,17 +65,30 @@ runtime::TIniFile ProgramSettingsFile() {
     // held open.
     const QByteArray command = StartCommand();
     if (command.contains('/')) {
-        runtime::TFilePlace place = runtime::TFilePlace::FromNativePath(SettingsPathFor(command));
+        const QByteArray path = pathFor(command);
+        runtime::TFilePlace place = runtime::TFilePlace::FromNativePath(path);
         place.folder = runtime::TFolder::Open(place.folderPath);
         if (place.folder)
-            return runtime::TIniFile(place, QFile::decodeName(SettingsPathFor(command)));
+            return runtime::TIniFile(place, QFile::decodeName(path));
     }
     const QString exe = QCoreApplication::applicationFilePath();
     if (exe.startsWith(u'/'))
-        return runtime::TIniFile(SettingsPathFor(exe));
+        return runtime::TIniFile(QFile::decodeName(pathFor(QFile::encodeName(exe))));
     // Nowhere to keep the settings: reads give the defaults and a store
     // fails with the message, never a file in some other folder.
     return runtime::TIniFile(runtime::TFilePlace{}, QStringLiteral("sortena.ini"));
+}
+
+} // namespace
+
+runtime::TIniFile ProgramSettingsFile() {
+    return FileForProgram([](const QByteArray &exe) { return SettingsPathFor(exe); });
+}
+
+runtime::TIniFile SettingsFileBesideProgram(const QByteArray &fileName) {
+    return FileForProgram([&fileName](const QByteArray &exe) {
+        return exe.first(exe.lastIndexOf('/') + 1) + fileName;
+    });
 }
 
 TPassSettings LoadSettings(const runtime::TIniFile &iniFile) {

@@ -42,6 +42,9 @@ QByteArray SettingsPathFor(const QByteArray &executablePath);
 // through the system (/proc/self/exe) whatever the bytes of its path; never
 // a file in some other folder.
 runtime::TIniFile ProgramSettingsFile();
+// The file `fileName` in the running program's folder, found the same way
+// (the command-line program reads the window's settings so).
+runtime::TIniFile SettingsFileBesideProgram(const QByteArray &fileName);
 
 // Reads the ten keys of section "Setting", in order; each missing or
 // unreadable key takes its default. A LengthKind other than 0 or 1 is taken
