@@ -4,7 +4,7 @@
 // that is no UTF-8, so Shift_JIS). Besides never crashing, reading back a key
 // just written must give the written value, and an integer's decimal form
 // must read as the integer.
-#include "runtime/IniFile.h"
+#include "runtime/IniText.h"
 #include "runtime/IntegerRule.h"
 
 #include <QStringList>

@@ -2,14 +2,16 @@
 
 #include "AppIcon.h"
 
+#include "CharClasses.h"
+#include "ListFile.h"
 #include "generator.h"
 #include "runtime/IniFile.h"
 #include "runtime/Random.h"
-#include "runtime/SaveFile.h"
-#include "runtime/Wipe.h"
+#include "toolkit/CheckListBox.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Controls.h"
 #include "toolkit/ExceptionDisplay.h"
+#include "toolkit/LabeledEdit.h"
 #include "toolkit/ListBox.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/SpinEdit.h"
@@ -66,8 +68,7 @@ void TMain::On(Sender *sender, Signal signal, void (TMain::*handler)(QObject *))
 }
 
 TMain::TMain(TMainOptions options)
-    : options_(std::move(options)),
-      random_(options_.random ? *options_.random : runtime::ProcessRandom()),
+    : options_(std::move(options)), random_(options_.random),
       messageBoxes_(options_.messageBoxes ? *options_.messageBoxes
                                           : toolkit::DefaultMessageBoxes()),
       passwords_(new TPasswordListModel(this)) {
@@ -131,7 +132,10 @@ void TMain::CreateControls() {
     Pattern1 = new TSpeedButton(QStringLiteral("似通った文字"), GroupBox1);
     Pattern1->setGeometry(16, 167, 209, 22);
 
-    GroupBox3 = new TGroupBox(QStringLiteral("パスワードの長さ（8 ～ 128文字）(&L):"), this);
+    GroupBox3 = new TGroupBox(QStringLiteral("パスワードの長さ（%1 ～ %2文字）(&L):")
+                                  .arg(kPasswordLengthLow)
+                                  .arg(kPasswordLengthHigh),
+                              this);
     GroupBox3->setGeometry(259, 217, 235, 126);
     PassLength1 = new TRadioButton(QStringLiteral("固定"), 0, GroupBox3);
     PassLength1->setGeometry(16, 20, 113, 17);
@@ -248,23 +252,14 @@ TPassSettings TMain::ReadControls() const {
 }
 
 void TMain::PassCreateClick(QObject *) {
-    int ticked = 0;
-    for (int i = 0; i < UseChar->count(); ++i)
-        ticked += UseChar->Checked(i) ? 1 : 0;
-    if (ticked == 0) {
-        messageBoxes_.Show(this, QStringLiteral("パスワードに使う文字を選択してください。"),
-                           toolkit::TMessageIcon::Warning);
-        UseChar->setFocus();
-        return;
-    }
     const TPassSettings settings = ReadControls();
-    // A run could never finish: refuse it before anything changes.
-    if (!HasUsableChars(settings)) {
-        messageBoxes_.Show(this,
-                           QStringLiteral("パスワードに使える文字がありません。"
-                                          "パスワードに含めない文字を見直してください。"),
-                           toolkit::TMessageIcon::Warning);
-        ExclusionChar->setFocus();
+    // A run that could never finish is refused before anything changes.
+    if (const std::optional<TRunRefusal> refusal = WhyRunCannotStart(settings)) {
+        messageBoxes_.Show(this, RefusalMessage(*refusal), toolkit::TMessageIcon::Warning);
+        if (*refusal == TRunRefusal::NoClassChosen)
+            UseChar->setFocus();
+        else
+            ExclusionChar->setFocus();
         return;
     }
     passwords_->Clear();
@@ -274,7 +269,10 @@ void TMain::PassCreateClick(QObject *) {
             TPasswordListModel &model;
             ~TPublish() { model.Publish(); }
         } publish{*passwords_};
-        CreatePasswords(settings, *passwords_, random_);
+        if (random_)
+            CreatePasswords(settings, *passwords_, *random_);
+        else
+            CreatePasswords(settings, *passwords_);
     }
     ListSave->setEnabled(true);
 }
@@ -297,12 +295,6 @@ void TMain::Pattern1Click(QObject *) {
     ExclusionChar->setText(ExclusionChar->text().append(QStringView(SimilarChars)));
 }
 
-QByteArray ListFileBytes(const TPasswordList &list) {
-    QByteArray bytes;
-    list.AppendLines(bytes, "\r\n");
-    return bytes;
-}
-
 void TMain::ListSaveClick(QObject *) {
     toolkit::TSaveDialog dialog(this, options_.saveDialogRunner);
     dialog.Title = QStringLiteral("出力結果の保存");
@@ -319,10 +311,7 @@ void TMain::ListSaveClick(QObject *) {
         if (!dialog.Execute())
             return;
         const QString path = dialog.FileName;
-        // The whole list's copy is wiped as soon as it is written.
-        QByteArray bytes = ListFileBytes(passwords_->List());
-        const runtime::TWipeOnExit wipe(bytes);
-        if (!runtime::SaveFileAtomically(path, bytes, runtime::TWriteRules::Private()))
+        if (!SaveList(passwords_->List(), runtime::TFilePlace::FromPath(path)))
             throw std::runtime_error("the list could not be written");
         messageBoxes_.Show(this,
                            QStringLiteral("出力結果を") + path + QStringLiteral("に保存しました。"),

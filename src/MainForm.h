@@ -26,11 +26,6 @@ struct TMainOptions {
     TOpenUrl openUrl;                               // the desktop's web handler
 };
 
-// The saved list's bytes: every entry followed by CR LF, nothing else. The
-// entries are printable ASCII, written one byte a character with no
-// byte-order mark; a system with another code page would convert here.
-QByteArray ListFileBytes(const TPasswordList &list);
-
 // The main window.
 class TMain : public QWidget {
     Q_OBJECT
@@ -98,7 +93,7 @@ private:
     std::array<toolkit::TRadioButton *, 2> PassLengthKind{};
 
     TMainOptions options_;
-    runtime::TRandomSource &random_;
+    runtime::TRandomSource *random_; // the process-wide generator when none
     toolkit::TMessageBoxes &messageBoxes_;
     TPasswordListModel *passwords_;
 };

@@ -1,11 +1,9 @@
 #include "PasswordList.h"
 
+#include "runtime/SecretMemory.h"
 #include "runtime/Wipe.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -17,32 +15,15 @@ namespace {
 constexpr std::size_t kMostExpectedBytes = std::size_t(1) << 30;
 constexpr std::size_t kMostExpectedEntries = std::size_t(1) << 24;
 
-// Large lists lie in huge pages where the system has them: a list of
-// 100 MB then costs fifty page faults instead of twenty-five thousand.
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
-
 } // namespace
 
 void TPasswordList::TFree::operator()(char *text) const {
-    if (lockedBytes > 0)
-        ::munlock(text, lockedBytes);
-    std::free(text);
+    runtime::FreeSecretMemory(text, lockedBytes);
 }
 
 TPasswordList::TText TPasswordList::AllocateText(std::size_t bytes) {
-    const bool huge = bytes >= 2 * kHugePage;
-    const std::size_t alignment = huge ? kHugePage : alignof(std::max_align_t);
-    const std::size_t size = (bytes + alignment - 1) / alignment * alignment;
-    TText text(static_cast<char *>(std::aligned_alloc(alignment, size)), TFree{0});
-    if (!text)
-        throw std::bad_alloc();
-    if (huge)
-        ::madvise(text.get(), size, MADV_HUGEPAGE); // only advice: fine if refused
-    // Kept out of swap where the limit on locked memory allows; without it
-    // the list works all the same.
-    if (::mlock(text.get(), size) == 0)
-        text.get_deleter().lockedBytes = size;
-    return text;
+    const runtime::TSecretMemory memory = runtime::AllocateSecretMemory(bytes);
+    return TText(memory.bytes, TFree{memory.lockedBytes});
 }
 
 TPasswordList::TReleaseHook TPasswordList::releaseHook_ = nullptr;
@@ -131,10 +112,16 @@ QByteArrayView TPasswordList::Utf8At(qsizetype index) const {
     return QByteArrayView(text_.get() + begin, qsizetype(end - begin));
 }
 
-void TPasswordList::AppendLines(QByteArray &out, QByteArrayView lineEnd) const {
-    out.reserve(out.size() + qsizetype(size_) + Count() * lineEnd.size());
-    for (qsizetype i = 0; i < Count(); ++i)
-        out.append(Utf8At(i)).append(lineEnd);
+qsizetype TPasswordList::AppendLines(QByteArray &out, QByteArrayView lineEnd,
+                                     qsizetype from) const {
+    qsizetype i = from;
+    for (; i < Count(); ++i) {
+        const QByteArrayView entry = Utf8At(i);
+        if (i > from && out.size() + entry.size() + lineEnd.size() > out.capacity())
+            break;
+        out.append(entry).append(lineEnd);
+    }
+    return i;
 }
 
 QString TPasswordList::At(qsizetype index) const {

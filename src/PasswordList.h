@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generator.h"
+#include "PasswordDestination.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -32,9 +32,11 @@ public:
     QString At(qsizetype index) const;
     // The entry's bytes; generated passwords are ASCII, one byte a character.
     QByteArrayView Utf8At(qsizetype index) const;
-    // The entries as lines, each followed by `lineEnd`, appended to `out`
-    // (grown once). The saved list's lines end with CR LF.
-    void AppendLines(QByteArray &out, QByteArrayView lineEnd) const;
+    // The entries from `from` on as lines, each followed by `lineEnd`,
+    // appended to `out` as long as it keeps within its capacity (at least
+    // one entry, for which it grows where it must). Gives the index of the
+    // first entry not appended (Count() when all were).
+    qsizetype AppendLines(QByteArray &out, QByteArrayView lineEnd, qsizetype from = 0) const;
 
     // Removes every entry, wiping their bytes; the buffers keep their room
     // for the next list.

@@ -27,7 +27,7 @@ TVersionInfo::TVersionInfo(QWidget *owner, TOpenUrl openUrl)
     AppIcon->setAlignment(Qt::AlignCenter);
     AppIcon->setPixmap(::AppIcon().pixmap(32, 32));
 
-    Label1 = new QLabel(QStringLiteral("ソルテナ Version 1.0.0.0"), this);
+    Label1 = new QLabel(QStringLiteral("ソルテナ Version " SORTENA_VERSION), this);
     Label1->move(63, 8);
     Label1->adjustSize();
 

@@ -158,12 +158,33 @@ bool HasUsableChars(const TPassSettings &settings) {
     return HasUsableChars(ChosenClasses(settings), ExcludedAscii(settings.ExclusionChar));
 }
 
+std::optional<TRunRefusal> WhyRunCannotStart(const TPassSettings &settings) {
+    if (!settings.Char1 && !settings.Char2 && !settings.Char3 && !settings.Char4)
+        return TRunRefusal::NoClassChosen;
+    if (!HasUsableChars(settings))
+        return TRunRefusal::NoUsableChars;
+    return std::nullopt;
+}
+
+QString RefusalMessage(TRunRefusal refusal) {
+    switch (refusal) {
+    case TRunRefusal::NoClassChosen:
+        return QStringLiteral("パスワードに使う文字を選択してください。");
+    case TRunRefusal::NoUsableChars:
+        return QStringLiteral("パスワードに使える文字がありません。"
+                              "パスワードに含めない文字を見直してください。");
+    }
+    return {};
+}
+
 void CreatePasswords(const TPassSettings &settings, TPasswordDestination &destination,
                      runtime::TRandomSource &source) {
-    if (auto *chacha = dynamic_cast<runtime::TChaChaRandom *>(&source))
-        RunChaCha(settings, destination, *chacha);
-    else
-        Run(settings, destination, source);
+    Run(settings, destination, source);
+}
+
+void CreatePasswords(const TPassSettings &settings, TPasswordDestination &destination,
+                     runtime::TChaChaRandom &source) {
+    RunChaCha(settings, destination, source);
 }
 
 void CreatePasswords(const TPassSettings &settings, TPasswordDestination &destination) {

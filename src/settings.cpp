@@ -1,14 +1,9 @@
 #include "settings.h"
 
 #include "runtime/IniFile.h"
+#include "runtime/ProgramFile.h"
 
-#include <QCoreApplication>
 #include <QFile>
-
-#include <unistd.h>
-
-#include <climits>
-#include <optional>
 
 namespace {
 
@@ -29,66 +24,25 @@ QString SettingsPathFor(const QString &executablePath) {
 
 namespace {
 
-// The link's target as bytes, whatever they are; none when it cannot be read
-// (a path longer than the system returns).
-std::optional<QByteArray> ReadLink(const char *link) {
-    QByteArray target(PATH_MAX, Qt::Uninitialized);
-    const ssize_t n = ::readlink(link, target.data(), std::size_t(target.size()));
-    if (n <= 0 || n >= target.size())
-        return std::nullopt;
-    target.truncate(n);
-    return target;
-}
-
-// The first argument the program was started with, as bytes.
-QByteArray StartCommand() {
-    QFile cmdline(QStringLiteral("/proc/self/cmdline"));
-    if (!cmdline.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray all = cmdline.readAll();
-    return all.left(all.indexOf('\0'));
-}
-
-// The file at `pathFor(executable path)`, the executable found as
-// ProgramSettingsFile describes.
-template <class PathFor> runtime::TIniFile FileForProgram(PathFor &&pathFor) {
-    // The executable's own path, as the system has it: bytes that need not
-    // be valid UTF-8.
-    if (const std::optional<QByteArray> exe = ReadLink("/proc/self/exe");
-        exe && exe->startsWith('/')) {
-        const QByteArray path = pathFor(*exe);
-        return runtime::TIniFile(runtime::TFilePlace::FromNativePath(path),
-                                 QFile::decodeName(path));
-    }
-    // A path too long to be read back whole: the folder is reached from
-    // where the program was started, by the command that started it, and
-    // held open.
-    const QByteArray command = StartCommand();
-    if (command.contains('/')) {
-        const QByteArray path = pathFor(command);
-        runtime::TFilePlace place = runtime::TFilePlace::FromNativePath(path);
-        place.folder = runtime::TFolder::Open(place.folderPath);
-        if (place.folder)
-            return runtime::TIniFile(place, QFile::decodeName(path));
-    }
-    const QString exe = QCoreApplication::applicationFilePath();
-    if (exe.startsWith(u'/'))
-        return runtime::TIniFile(QFile::decodeName(pathFor(QFile::encodeName(exe))));
-    // Nowhere to keep the settings: reads give the defaults and a store
-    // fails with the message, never a file in some other folder.
-    return runtime::TIniFile(runtime::TFilePlace{}, QStringLiteral("sortena.ini"));
+// The file `name` in the running program's folder, shown by its path.
+runtime::TIniFile FileBesideProgram(const QByteArray &name) {
+    const runtime::TProgramFile &program = runtime::ProgramFile();
+    if (program.path.isEmpty())
+        return runtime::TIniFile(runtime::TFilePlace{}, QStringLiteral("sortena.ini"));
+    runtime::TFilePlace place = program.place;
+    place.name = name;
+    const QByteArray folder = program.path.first(program.path.size() - program.place.name.size());
+    return runtime::TIniFile(place, QFile::decodeName(folder + name));
 }
 
 } // namespace
 
 runtime::TIniFile ProgramSettingsFile() {
-    return FileForProgram([](const QByteArray &exe) { return SettingsPathFor(exe); });
+    return FileBesideProgram(SettingsPathFor(runtime::ProgramFile().place.name));
 }
 
 runtime::TIniFile SettingsFileBesideProgram(const QByteArray &fileName) {
-    return FileForProgram([&fileName](const QByteArray &exe) {
-        return exe.first(exe.lastIndexOf('/') + 1) + fileName;
-    });
+    return FileBesideProgram(fileName);
 }
 
 TPassSettings LoadSettings(const runtime::TIniFile &iniFile) {

@@ -6,7 +6,9 @@
 #include "support/Files.h"
 #include "support/FreedMemory.h"
 #include "support/RecordingMessageBoxes.h"
+#include "toolkit/CheckListBox.h"
 #include "toolkit/Controls.h"
+#include "toolkit/LabeledEdit.h"
 #include "toolkit/ListBox.h"
 
 #include <QtTest>

@@ -1,3 +1,4 @@
+#include "CharClasses.h"
 #include "generator.h"
 #include "support/ScriptedRandom.h"
 

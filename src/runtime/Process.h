@@ -9,4 +9,9 @@ namespace runtime {
 // both took effect.
 bool ProtectProcessMemory();
 
+// Makes a closed pipe and a file size limit errors of the write that meets
+// them, not signals that end the program before it can clean up or put a
+// file back as it was.
+void IgnoreWriteSignals();
+
 } // namespace runtime

@@ -1,7 +1,7 @@
 #include "toolkit/SpinEdit.h"
 
 #include "runtime/IntegerRule.h"
-#include "toolkit/Controls.h"
+#include "toolkit/EditMenu.h"
 
 #include <QApplication>
 #include <QClipboard>

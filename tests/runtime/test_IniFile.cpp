@@ -1,4 +1,6 @@
+#include "runtime/FileWriter.h"
 #include "runtime/IniFile.h"
+#include "runtime/IniText.h"
 #include "support/ChildProcess.h"
 #include "support/Files.h"
 
@@ -485,8 +487,8 @@ private slots:
     void killAtEveryStepOfAStoreInPlace_data() {
         QTest::addColumn<QString>("oldExclusions");
         QTest::addColumn<QString>("newExclusions");
-        QTest::newRow("shrinking") << QStringLiteral("a much longer text of exclusions")
-                                   << QStringLiteral("x");
+        QTest::newRow("shrinking")
+            << QStringLiteral("a much longer text of exclusions") << QStringLiteral("x");
         QTest::newRow("growing") << QStringLiteral("x")
                                  << QStringLiteral("a much longer text of exclusions");
     }

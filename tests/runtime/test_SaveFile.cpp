@@ -1,4 +1,4 @@
-#include "runtime/SaveFile.h"
+#include "runtime/FileWriter.h"
 #include "support/ChildProcess.h"
 #include "support/Files.h"
 
@@ -10,8 +10,8 @@
 
 #include <ctime>
 
-using runtime::SaveFileAtomically;
 using runtime::TWriteRules;
+using runtime::WriteFileContent;
 
 namespace {
 
@@ -91,10 +91,10 @@ private slots:
     }
 
     void createsAndReplaces() {
-        QVERIFY(SaveFileAtomically(Path(), "a much longer old content\r\n"));
-        QVERIFY(SaveFileAtomically(Path(), "a\r\nb\r\n"));
+        QVERIFY(WriteFileContent(Path(), "a much longer old content\r\n"));
+        QVERIFY(WriteFileContent(Path(), "a\r\nb\r\n"));
         QCOMPARE(ReadAll(Path()), QByteArray("a\r\nb\r\n"));
-        QVERIFY(SaveFileAtomically(Path(), ""));
+        QVERIFY(WriteFileContent(Path(), ""));
         QCOMPARE(QFileInfo(Path()).size(), 0);
         QCOMPARE(Entries(), QStringList{QStringLiteral("list.txt")});
     }
@@ -150,7 +150,7 @@ private slots:
         bool saved = true;
         {
             TFileSizeLimit limit(newSize - 1);
-            saved = SaveFileAtomically(Path(), content);
+            saved = WriteFileContent(Path(), content);
         }
         QVERIFY(!saved);
         QCOMPARE(ReadAll(Path()), QByteArray("old\r\n"));
@@ -203,7 +203,7 @@ private slots:
                 std::optional<TFileSizeLimit> limit;
                 if (failure == QLatin1String("limit"))
                     limit.emplace(rlim_t(old.size() + 10));
-                saved = SaveFileAtomically(path, content);
+                saved = WriteFileContent(path, content);
             }
             runtime::SetSyncForTesting(nullptr);
             if (saved)
@@ -254,7 +254,7 @@ private slots:
         QSet<QByteArray> seen;
         const std::optional<int> kills = KillAtEveryStep(
             runtime::SetInPlaceStepForTesting,
-            [&] { return SaveFileAtomically(path, content, TWriteRules::Private()) ? 0 : 1; },
+            [&] { return WriteFileContent(path, content, TWriteRules::Private()) ? 0 : 1; },
             [&](bool) {
                 const QByteArray now = reads(ReadAll(path));
                 seen.insert(now);
@@ -271,10 +271,10 @@ private slots:
 
     void badTargets() {
         WriteAll(dir_.filePath(QStringLiteral("plain")), "x");
-        QVERIFY(!SaveFileAtomically(dir_.filePath(QStringLiteral("plain/list.txt")), "a\r\n"));
-        QVERIFY(!SaveFileAtomically(dir_.filePath(QStringLiteral("missing/list.txt")), "a\r\n"));
+        QVERIFY(!WriteFileContent(dir_.filePath(QStringLiteral("plain/list.txt")), "a\r\n"));
+        QVERIFY(!WriteFileContent(dir_.filePath(QStringLiteral("missing/list.txt")), "a\r\n"));
         QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("list.txt")));
-        QVERIFY(!SaveFileAtomically(Path(), "a\r\n"));
+        QVERIFY(!WriteFileContent(Path(), "a\r\n"));
         QVERIFY(QFileInfo(Path()).isDir());
         QCOMPARE(ReadAll(dir_.filePath(QStringLiteral("plain"))), QByteArray("x"));
         QCOMPARE(Entries(), (QStringList{QStringLiteral("list.txt"), QStringLiteral("plain")}));
@@ -315,7 +315,7 @@ private slots:
         QVERIFY(::chmod(Native(dir_.path()).constData(), mode_t(folderMode)) == 0);
         const QString path = Path();
         const std::optional<int> result = RunInChild(true, [&] {
-            return SaveFileAtomically(path, "new\r\n", TWriteRules::Private()) ? 0 : 1;
+            return WriteFileContent(path, "new\r\n", TWriteRules::Private()) ? 0 : 1;
         });
         QVERIFY(::chmod(Native(dir_.path()).constData(), 0700) == 0);
         if (!result)
@@ -363,8 +363,8 @@ private slots:
             return ::fsync(fd);
         });
         const mode_t oldMask = ::umask(0);
-        const bool saved = SaveFileAtomically(Path(), "secret\r\n",
-                                              privateFile ? TWriteRules::Private() : TWriteRules{});
+        const bool saved = WriteFileContent(Path(), "secret\r\n",
+                                            privateFile ? TWriteRules::Private() : TWriteRules{});
         ::umask(oldMask);
         runtime::SetSyncForTesting(nullptr);
         QVERIFY(saved);
@@ -389,13 +389,13 @@ private slots:
         const QString path = Path();
         const std::optional<int> result = RunInChild(true, [&] {
             // The user's own file, where the folder allows one.
-            if (folderWritable && !SaveFileAtomically(path, "old\r\n"))
+            if (folderWritable && !WriteFileContent(path, "old\r\n"))
                 return 2;
             runtime::SetSyncForTesting([](int) {
                 errno = EIO;
                 return -1;
             });
-            return SaveFileAtomically(path, "new and longer\r\n") ? 1 : 0;
+            return WriteFileContent(path, "new and longer\r\n") ? 1 : 0;
         });
         QVERIFY(::chmod(Native(dir_.path()).constData(), 0700) == 0);
         if (!result)
@@ -444,10 +444,10 @@ private slots:
         QVERIFY(::symlink("other/list.txt",
                           Native(dir_.filePath(QStringLiteral("link.txt"))).constData()) == 0);
         WriteAll(dir_.filePath(QStringLiteral("other/list.txt")), "x\r\n");
-        QVERIFY(SaveFileAtomically(dir_.filePath(QStringLiteral("link.txt")), "a\r\n"));
+        QVERIFY(WriteFileContent(dir_.filePath(QStringLiteral("link.txt")), "a\r\n"));
         QVERIFY(QFileInfo::exists(elsewhere));
 
-        QVERIFY(SaveFileAtomically(Path(), "a\r\n"));
+        QVERIFY(WriteFileContent(Path(), "a\r\n"));
         QStringList expected = kept;
         expected << QStringLiteral("list.txt") << QStringLiteral("link.txt")
                  << QStringLiteral("other");
@@ -464,7 +464,7 @@ private slots:
         WriteAll(Path(), "old\r\n");
         QVERIFY(::chown(Native(Path()).constData(), kNobody, kNobody) == 0);
         QVERIFY(::chmod(Native(Path()).constData(), 0640) == 0);
-        QVERIFY(SaveFileAtomically(Path(), "new\r\n"));
+        QVERIFY(WriteFileContent(Path(), "new\r\n"));
         const struct stat st = StatOf(Path());
         QCOMPARE(st.st_uid, kNobody);
         QCOMPARE(st.st_gid, gid_t(kNobody));
@@ -484,7 +484,7 @@ private slots:
             ::setxattr(Native(settings).constData(), "user.comment", "kept", 4, 0) != 0)
             QSKIP("This file system keeps no ACL or user attributes");
         const int aclMode = ModeOf(settings);
-        QVERIFY(SaveFileAtomically(settings, "new\n"));
+        QVERIFY(WriteFileContent(settings, "new\n"));
         QCOMPARE(ReadAll(settings), QByteArray("new\n"));
         QCOMPARE(Attribute(settings, "system.posix_acl_access"), acl);
         QCOMPARE(Attribute(settings, "user.comment"), QByteArray("kept"));
@@ -493,13 +493,13 @@ private slots:
         WriteAll(Path(), "old\r\n");
         QVERIFY(::setxattr(Native(Path()).constData(), "system.posix_acl_access", acl.constData(),
                            acl.size(), 0) == 0);
-        QVERIFY(SaveFileAtomically(Path(), "secret\r\n", TWriteRules::Private()));
+        QVERIFY(WriteFileContent(Path(), "secret\r\n", TWriteRules::Private()));
         QCOMPARE(ModeOf(Path()), 0600); // the mask: the named user may do nothing
         QVERIFY(!Attribute(Path(), "system.posix_acl_access").isEmpty());
 
         const ino_t inode = StatOf(settings).st_ino;
         SecondName(settings);
-        QVERIFY(SaveFileAtomically(settings, "newer\n"));
+        QVERIFY(WriteFileContent(settings, "newer\n"));
         QCOMPARE(StatOf(settings).st_ino, inode);
         QCOMPARE(ReadAll(settings + QStringLiteral(".2")), QByteArray("newer\n"));
     }
@@ -547,7 +547,7 @@ private slots:
         const QString list = shared + QStringLiteral("/list.txt");
         QCOMPARE(runtime::ReadRegularFile(runtime::TFilePlace::FromPath(list)).has_value(),
                  followed);
-        QCOMPARE(SaveFileAtomically(list, "secret\r\n", TWriteRules::Private()), followed);
+        QCOMPARE(WriteFileContent(list, "secret\r\n", TWriteRules::Private()), followed);
         QCOMPARE(ReadAll(victim),
                  followed ? QByteArray("secret\r\n") : QByteArray("the user's notes\n"));
         QCOMPARE(Entries(shared),
@@ -582,8 +582,8 @@ private slots:
         QVERIFY(::chmod(Native(shared).constData(), folderWritable ? 01777 : 01775) == 0);
         QVERIFY(::chmod(Native(dir_.path()).constData(), 0755) == 0);
         const std::optional<int> result = RunInChild(true, [&] {
-            return SaveFileAtomically(file, "[Setting]\nOutput=7\n",
-                                      privateFile ? TWriteRules::Private() : TWriteRules{})
+            return WriteFileContent(file, "[Setting]\nOutput=7\n",
+                                    privateFile ? TWriteRules::Private() : TWriteRules{})
                        ? 1
                        : 0;
         });
@@ -601,7 +601,7 @@ private slots:
         QFETCH(QString, kind);
         QVERIFY(MakeSpecialFile(kind, Path()));
         QVERIFY(!runtime::ReadRegularFile(runtime::TFilePlace::FromPath(Path())));
-        QVERIFY(!SaveFileAtomically(Path(), "a\r\n"));
+        QVERIFY(!WriteFileContent(Path(), "a\r\n"));
         QCOMPARE(Entries(), QStringList{QStringLiteral("list.txt")});
     }
 

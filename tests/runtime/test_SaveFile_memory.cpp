@@ -1,7 +1,7 @@
 // What writing a list leaves behind in memory it frees: no line of it,
 // whether the file is replaced (the pieces go straight to the disk) or
 // written in place (the pieces are gathered first, in a buffer that grows).
-#include "runtime/SaveFile.h"
+#include "runtime/FileWriter.h"
 #include "support/Files.h"
 #include "support/FreedMemory.h"
 

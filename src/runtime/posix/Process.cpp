@@ -3,6 +3,8 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
+#include <csignal>
+
 namespace runtime {
 
 bool ProtectProcessMemory() {
@@ -10,6 +12,11 @@ bool ProtectProcessMemory() {
     const bool noCore = setrlimit(RLIMIT_CORE, &none) == 0;
     const bool notDumpable = prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) == 0;
     return noCore && notDumpable;
+}
+
+void IgnoreWriteSignals() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace runtime

@@ -1,0 +1,54 @@
+#pragma once
+
+// What sortena-cli's command line asks for, read in two steps: the options
+// themselves (ParseCommandLine), then the request they make of the stored
+// settings (MakeRequest). Neither reads or writes anything.
+
+#include "PassSettings.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+// What is wrong with a command line, in the program's words.
+struct TUsageError {
+    QString message;
+};
+
+// The options of a command line, each checked on its own.
+struct TCliCommand {
+    enum class TAction { Generate, Help, Version } action = TAction::Generate;
+    std::optional<QString> settingsFile;
+    std::optional<std::int64_t> count;
+    std::optional<std::int32_t> length;
+    std::optional<std::pair<std::int32_t, std::int32_t>> range;
+    std::optional<QString> classes; // of "luds"
+    std::optional<QString> exclude;
+    bool noSimilar = false;
+    std::optional<QString> output;
+    bool crlf = false;
+};
+
+// A run to make: the settings, how many passwords, and where they go.
+struct TCliRequest {
+    TPassSettings settings;
+    std::int64_t count = 0;
+    std::optional<QString> output; // standard output when none
+    QByteArray lineEnd;            // of standard output; a file's lines end with CR LF
+};
+
+// The most passwords one call makes.
+inline constexpr std::int64_t kMostPasswords = 10'000'000;
+
+// `arguments` as QCoreApplication::arguments() gives them, the program first.
+std::variant<TCliCommand, TUsageError> ParseCommandLine(const QStringList &arguments);
+
+// The stored settings as the window shows them, each overridden by an option.
+std::variant<TCliRequest, TUsageError> MakeRequest(const TCliCommand &command,
+                                                   const TPassSettings &stored);
+
+// The text of --help.
+QString HelpText();

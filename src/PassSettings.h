@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// The ten user settings, one field per settings key, each named as its key.
+// The initial values are the defaults that a missing key falls back to.
+struct TPassSettings {
+    bool Char1 = false; // lowercase letters
+    bool Char2 = false; // uppercase letters
+    bool Char3 = false; // digits
+    bool Char4 = false; // symbols
+    QString ExclusionChar;
+    // 0 fixed length, 1 length range; absent when the window has neither
+    // length kind selected.
+    std::optional<std::int32_t> LengthKind = 0;
+    std::int32_t PasswordLengthFixed = 8;
+    std::int32_t PasswordLengthStart = 8;
+    std::int32_t PasswordLengthEnd = 128;
+    std::int32_t Output = 50;
+
+    bool operator==(const TPassSettings &) const = default;
+};
+
+// The limits of the window's fields for the lengths and the count.
+inline constexpr std::int32_t kPasswordLengthLow = 8;
+inline constexpr std::int32_t kPasswordLengthHigh = 128;
+inline constexpr std::int32_t kOutputLow = 1;
+inline constexpr std::int32_t kOutputHigh = 50000;
+
+// The settings as the window shows them once loaded: every number within its
+// field's limits (the command line reads the stored settings so).
+TPassSettings WithinFieldLimits(TPassSettings settings);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <string_view>
+
+// Where a run puts its passwords. The run appends each password the moment it
+// is complete (the destination copies it) and otherwise only asks how many
+// entries there are.
+class TPasswordDestination {
+public:
+    virtual ~TPasswordDestination() = default;
+    virtual qsizetype Count() const = 0;
+    virtual void Append(QStringView password) = 0;
+    // The same for a password that is all ASCII, one byte a character, as
+    // every generated password is; by default through Append.
+    virtual void AppendAscii(std::string_view password) {
+        Append(QString::fromLatin1(password.data(), qsizetype(password.size())));
+    }
+    // A hint before a run: about this many entries of about this many
+    // characters in all will follow, so room can be made once. It may be
+    // ignored, and it never fails.
+    virtual void Expect(qsizetype entries, qsizetype characters) {
+        (void)entries;
+        (void)characters;
+    }
+};
+
+// A destination over a plain string list.
+class TStringListDestination final : public TPasswordDestination {
+public:
+    explicit TStringListDestination(QStringList &list) : list_(list) {}
+    qsizetype Count() const override { return list_.size(); }
+    void Append(QStringView password) override { list_.append(password.toString()); }
+
+private:
+    QStringList &list_;
+};

@@ -1,0 +1,24 @@
+#include "runtime/FilePlace.h"
+
+#include <QFile>
+
+namespace runtime {
+
+TFilePlace TFilePlace::FromNativePath(const QByteArray &path) {
+    TFilePlace place;
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0) {
+        place.folderPath = ".";
+        place.name = path;
+    } else {
+        place.folderPath = slash == 0 ? QByteArray("/") : path.first(slash);
+        place.name = path.sliced(slash + 1);
+    }
+    return place;
+}
+
+TFilePlace TFilePlace::FromPath(const QString &path) {
+    return FromNativePath(QFile::encodeName(path));
+}
+
+} // namespace runtime

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace runtime {
+
+// A folder held open, so that files in it are reached through it whatever
+// the bytes or the length of its path. What holds it open is the system's
+// (a descriptor); the file layer of each system reaches it through Native().
+class TFolder {
+public:
+    struct TNative;
+
+    // Opens the folder; null when it cannot be opened.
+    static std::shared_ptr<const TFolder> Open(const QByteArray &nativePath);
+    ~TFolder();
+    TFolder(const TFolder &) = delete;
+    TFolder &operator=(const TFolder &) = delete;
+
+    const TNative &Native() const { return *native_; }
+
+private:
+    explicit TFolder(std::unique_ptr<TNative> native);
+    std::unique_ptr<TNative> native_;
+};
+
+// Where a file lies: its folder, held open or named by its path, and its
+// name in that folder, all as the system spells them (bytes).
+struct TFilePlace {
+    std::shared_ptr<const TFolder> folder; // when set, the path below is not used
+    QByteArray folderPath;                 // used when no folder is held open
+    QByteArray name;
+
+    // The place of a file given by its path as bytes, or as text (the path
+    // the save dialog gives).
+    static TFilePlace FromNativePath(const QByteArray &path);
+    static TFilePlace FromPath(const QString &path);
+};
+
+// A link at a file's place is followed only as the kernel's rule for shared
+// folders (fs.protected_symlinks) would follow it, whether or not the
+// system has that rule on: in a sticky folder that others may write, only a
+// link owned by the user or by the folder's owner; elsewhere any link. A
+// link that may not be followed, or that names nothing, reads as no file and
+// cannot be written.
+
+// What a file holds when it is a regular file (or a link to one) that can be
+// read; none for anything else (missing, a folder, a pipe, a device), and
+// without waiting on it.
+std::optional<QByteArray> ReadRegularFile(const TFilePlace &place);
+
+} // namespace runtime

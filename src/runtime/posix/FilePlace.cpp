@@ -1,0 +1,132 @@
+#include "runtime/posix/FilePlace.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+namespace runtime {
+
+TFolder::TFolder(std::unique_ptr<TNative> native) : native_(std::move(native)) {}
+
+TFolder::~TFolder() = default;
+
+std::shared_ptr<const TFolder> TFolder::Open(const QByteArray &nativePath) {
+    posix::TFd fd = posix::OpenFolder(nativePath.constData());
+    if (!fd.Valid())
+        return nullptr;
+    return std::shared_ptr<const TFolder>(
+        new TFolder(std::make_unique<TNative>(TNative{std::move(fd)})));
+}
+
+namespace posix {
+
+namespace {
+
+bool UsableName(const QByteArray &name) {
+    return !name.isEmpty() && !name.contains('/') && name != "." && name != "..";
+}
+
+// The kernel's rule for following a link (fs.protected_symlinks).
+bool MayFollow(const struct stat &link, const struct stat &folder) {
+    if (!IsSharedFolder(folder) || (folder.st_mode & S_IWOTH) == 0)
+        return true;
+    return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+} // namespace
+
+bool IsSharedFolder(const struct stat &folder) {
+    return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & (S_IWOTH | S_IWGRP)) != 0;
+}
+
+TFd OpenFolder(const char *path) {
+    TFd fd(::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.Valid())
+        fd.Reset(::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return fd;
+}
+
+TFd OpenFolder(const TFilePlace &place) {
+    if (place.folder)
+        return TFd(::fcntl(place.folder->Native().fd.get(), F_DUPFD_CLOEXEC, 0));
+    return OpenFolder(place.folderPath.isEmpty() ? "." : place.folderPath.constData());
+}
+
+std::optional<TTarget> Resolve(const TFilePlace &place) {
+    if (!UsableName(place.name))
+        return std::nullopt;
+    TTarget target;
+    target.folder = OpenFolder(place);
+    target.name = place.name;
+    if (!target.folder.Valid())
+        return std::nullopt;
+    for (int links = 0;; ++links) {
+        if (::fstat(target.folder.get(), &target.folderStatus) != 0)
+            return std::nullopt;
+        struct stat st {};
+        if (::fstatat(target.folder.get(), target.name.constData(), &st, AT_SYMLINK_NOFOLLOW) !=
+            0) {
+            // No file yet; a link that names nothing is not followed.
+            if (errno != ENOENT || links > 0)
+                return std::nullopt;
+            return target;
+        }
+        if (S_ISREG(st.st_mode)) {
+            target.file = st;
+            target.exists = true;
+            return target;
+        }
+        if (!S_ISLNK(st.st_mode) || links >= 40 || !MayFollow(st, target.folderStatus))
+            return std::nullopt;
+        QByteArray link(PATH_MAX, Qt::Uninitialized);
+        const ssize_t size = ::readlinkat(target.folder.get(), target.name.constData(), link.data(),
+                                          std::size_t(link.size()));
+        if (size <= 0 || size >= link.size())
+            return std::nullopt;
+        link.truncate(size);
+        // The link's folders are opened by the kernel, from the folder
+        // the link lies in; its last name is the next one to look at.
+        const TFilePlace next = TFilePlace::FromNativePath(link);
+        if (!UsableName(next.name))
+            return std::nullopt;
+        TFd nextFolder(::openat(target.folder.get(), next.folderPath.constData(),
+                                O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!nextFolder.Valid())
+            return std::nullopt;
+        target.folder = std::move(nextFolder);
+        target.name = next.name;
+        target.throughLink = true;
+    }
+}
+
+} // namespace posix
+
+std::optional<QByteArray> ReadRegularFile(const TFilePlace &place) {
+    const std::optional<posix::TTarget> target = posix::Resolve(place);
+    if (!target || !target->exists)
+        return std::nullopt;
+    // Not blocking on a pipe put there since; anything but a regular file
+    // is no file here.
+    const posix::TFd fd(::openat(target->folder.get(), target->name.constData(),
+                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!fd.Valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    QByteArray content;
+    content.reserve(qsizetype(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return content;
+        content.append(buffer, qsizetype(n));
+    }
+}
+
+} // namespace runtime

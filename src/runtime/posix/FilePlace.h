@@ -1,0 +1,52 @@
+#pragma once
+
+// Where a place's file really is, after the links that may be followed.
+
+#include "runtime/FilePlace.h"
+#include "runtime/posix/Descriptor.h"
+
+#include <QByteArray>
+
+#include <sys/stat.h>
+
+#include <optional>
+
+namespace runtime {
+
+struct TFolder::TNative {
+    posix::TFd fd;
+};
+
+namespace posix {
+
+// A folder that other users may write and in which the sticky bit keeps
+// them from each other's files: /tmp, a shared exchange folder.
+bool IsSharedFolder(const struct stat &folder);
+
+// The folder's descriptor for a place: the one held open, or one opened now
+// (for reading where the user may list it, otherwise only as a place to
+// look up names in). Not valid where it cannot be opened.
+TFd OpenFolder(const TFilePlace &place);
+TFd OpenFolder(const char *path);
+
+// A place's file: its folder (held open) and its name there, after the
+// links at the name that may be followed. `exists` tells whether a regular
+// file is there (`file` its status), `throughLink` whether a link led there.
+struct TTarget {
+    TFd folder;
+    QByteArray name;
+    struct stat folderStatus {};
+    struct stat file {};
+    bool exists = false;
+    bool throughLink = false;
+};
+
+// Follows the links at the place's name, each only where the kernel's rule
+// allows it, up to the file (or the name where none is yet). None when a
+// link may not be followed, names nothing, or something other than a
+// regular file is there.
+std::optional<TTarget> Resolve(const TFilePlace &place);
+
+} // namespace posix
+
+} // namespace runtime

@@ -1,0 +1,138 @@
+#include "runtime/FileWriter.h"
+
+#include "runtime/Wipe.h"
+#include "runtime/posix/FilePlace.h"
+#include "runtime/posix/InPlace.h"
+#include "runtime/posix/TemporaryFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace runtime {
+
+namespace {
+
+using posix::TBegin;
+using posix::TInPlace;
+
+// Appends a piece of a file's content without leaving a copy of the bytes so
+// far in freed memory: where the room runs out they move to a buffer twice
+// the size, and the old one is wiped.
+void AppendWithoutCopies(QByteArray &content, QByteArrayView piece) {
+    if (content.size() + piece.size() > content.capacity()) {
+        QByteArray larger;
+        larger.reserve(std::max(2 * content.capacity(), content.size() + piece.size()));
+        larger.append(content);
+        Wipe(content.data(), std::size_t(content.capacity()));
+        content.swap(larger);
+    }
+    content.append(piece);
+}
+
+} // namespace
+
+struct TFileWriter::TState {
+    enum class TMode { Failed, Replace, InPlace } mode = TMode::Failed;
+    std::optional<posix::TTarget> target;
+    TWriteRules rules;
+    posix::TReplacement replacement;
+    QByteArray content; // written in place: all of it first
+    bool damaged = false;
+};
+
+TFileWriter::TFileWriter(const TFilePlace &place, const TWriteRules &rules)
+    : d_(std::make_unique<TState>()) {
+    using TMode = TState::TMode;
+    d_->rules = rules;
+    d_->target = posix::Resolve(place);
+    const std::optional<posix::TTarget> &target = d_->target;
+    if (!target)
+        return;
+    const int folder = target->folder.get();
+    if (target->exists && ::faccessat(folder, target->name.constData(), W_OK, AT_EACCESS) != 0)
+        return;
+    // In a shared folder, another user's file is not written, neither
+    // replaced nor in place (the kernel's fs.protected_regular).
+    if (target->exists && posix::IsSharedFolder(target->folderStatus) &&
+        target->file.st_uid != ::geteuid() && target->file.st_uid != target->folderStatus.st_uid)
+        return;
+    if (!target->throughLink)
+        posix::RemoveStaleTemporaries(folder, target->name);
+    // A file with other names is written in place, so that they all keep
+    // naming it.
+    if (target->exists && target->file.st_nlink > 1) {
+        d_->mode = TMode::InPlace;
+        return;
+    }
+    switch (d_->replacement.Begin(*target, rules)) {
+    case TBegin::Begun:
+        d_->mode = TMode::Replace;
+        break;
+    case TBegin::Failed:
+        break;
+    case TBegin::NotPossible:
+        if (target->exists)
+            d_->mode = TMode::InPlace;
+        break;
+    }
+}
+
+TFileWriter::~TFileWriter() {
+    Wipe(d_->content.data(), std::size_t(d_->content.capacity()));
+}
+
+bool TFileWriter::Write(QByteArrayView piece) {
+    using TMode = TState::TMode;
+    switch (d_->mode) {
+    case TMode::Replace:
+        if (!d_->replacement.Write(piece))
+            d_->mode = TMode::Failed;
+        break;
+    case TMode::InPlace:
+        AppendWithoutCopies(d_->content, piece);
+        break;
+    case TMode::Failed:
+        break;
+    }
+    return d_->mode != TMode::Failed;
+}
+
+bool TFileWriter::Commit(QByteArrayView last) {
+    using TMode = TState::TMode;
+    bool done = false;
+    switch (d_->mode) {
+    case TMode::Replace:
+        done = d_->replacement.Write(last) && d_->replacement.Finish(*d_->target);
+        break;
+    case TMode::InPlace: {
+        // A content given whole is written from where it lies.
+        if (!d_->content.isEmpty())
+            AppendWithoutCopies(d_->content, last);
+        const QByteArrayView content = d_->content.isEmpty() ? last : QByteArrayView(d_->content);
+        const TInPlace result = posix::WriteInPlace(*d_->target, content, d_->rules);
+        done = result == TInPlace::Written;
+        d_->damaged = result == TInPlace::Damaged;
+        break;
+    }
+    case TMode::Failed:
+        break;
+    }
+    d_->mode = TMode::Failed; // once
+    return done;
+}
+
+bool TFileWriter::Damaged() const {
+    return d_->damaged;
+}
+
+bool WriteFileContent(const TFilePlace &place, QByteArrayView content, const TWriteRules &rules) {
+    return TFileWriter(place, rules).Commit(content);
+}
+
+bool WriteFileContent(const QString &path, QByteArrayView content, const TWriteRules &rules) {
+    return WriteFileContent(TFilePlace::FromPath(path), content, rules);
+}
+
+} // namespace runtime

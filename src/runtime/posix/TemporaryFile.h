@@ -1,0 +1,65 @@
+#pragma once
+
+// The temporary file that replaces a target. The states it can be in:
+//  - unnamed: made with O_TMPFILE in the target's folder, private (0600)
+//    from its creation; no other process can find it, and it is gone with
+//    its descriptor, however the program ends;
+//  - named: where the file system has no unnamed files, it is made as
+//    ".sortena-unsaved-HHHHHHHHHHHHHHHH.NAME" (O_EXCL, not through a link),
+//    private, and locked (flock) while this program writes it; an unnamed
+//    one is given such a name just before it replaces the target;
+//  - left over: a named one whose writer was killed: the user's, 0600,
+//    unlocked; removed by the next write of the same target once it is a
+//    few seconds old;
+//  - in place: renamed over the target, it is the file; it has no name of
+//    its own any more.
+// A temporary file that is given up (a failure, a writer destroyed
+// uncommitted) is removed at once.
+
+#include "runtime/FileWriter.h"
+#include "runtime/posix/Descriptor.h"
+#include "runtime/posix/FilePlace.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <sys/types.h>
+
+namespace runtime::posix {
+
+// Removes the temporary files of `name` that killed writes left in the
+// folder: regular files of exactly the program's naming, the user's, mode
+// 0600, older than a few seconds and locked by no running write.
+void RemoveStaleTemporaries(int folder, const QByteArray &name);
+
+// The mode a written file ends with.
+mode_t FinalMode(const TTarget &target, const TWriteRules &rules);
+
+enum class TBegin { Begun, Failed, NotPossible };
+
+// A replacement under way: the temporary file that becomes the target.
+class TReplacement {
+public:
+    TReplacement() = default;
+    ~TReplacement();
+    TReplacement(const TReplacement &) = delete;
+    TReplacement &operator=(const TReplacement &) = delete;
+
+    // Makes the temporary file, with the target's owner, group and
+    // attributes; NotPossible where the folder admits none or they cannot be
+    // kept (then the file is written in place instead).
+    TBegin Begin(const TTarget &target, const TWriteRules &rules);
+    // Appends a piece.
+    bool Write(QByteArrayView piece);
+    // Synced, named and renamed over the target, the folder synced.
+    bool Finish(const TTarget &target);
+
+private:
+    int folder_ = -1; // the target's, owned by it
+    TFd fd_;
+    QByteArray name_; // empty while it has none
+    mode_t mode_ = 0600;
+    off_t written_ = 0;
+};
+
+} // namespace runtime::posix
