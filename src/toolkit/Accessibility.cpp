@@ -330,9 +330,6 @@ QAccessibleInterface *Factory(const QString &className, QObject *object) {
         return new TEditAccessible(edit);
     if (dynamic_cast<TAccessibleLink *>(widget))
         return new TLinkAccessible(widget);
-    // A window of the program's own (a plain widget made a window): a frame.
-    if (widget->isWindow() && widget->metaObject()->superClass() == &QWidget::staticMetaObject)
-        return new QAccessibleWidget(widget, QAccessible::Window);
     return nullptr;
 }
 

@@ -3,8 +3,7 @@
 // What screen readers learn of the toolkit's controls, beyond what Qt tells
 // them: lists whose items carry their ticks and whose group box accelerator
 // is their key binding, edits that say whether they may be edited, spin
-// fields with a value, minimum and maximum, links that can be pressed, main
-// windows that are frames.
+// fields with a value, minimum and maximum, links that can be pressed.
 
 #include <QtGlobal>
 

@@ -1,8 +1,7 @@
 #include "toolkit/Application.h"
 
 #include "toolkit/ExceptionDisplay.h"
-
-#include <fontconfig/fontconfig.h>
+#include "toolkit/FontSystem.h"
 
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -21,7 +20,7 @@ bool InstallToolkitTranslations(const QLocale &locale) {
     return true;
 }
 
-TFontWarmUp::TFontWarmUp() : thread_([] { FcInit(); }) {}
+TFontWarmUp::TFontWarmUp() : thread_([] { ReadFontConfiguration(); }) {}
 
 TFontWarmUp::~TFontWarmUp() {
     Wait();

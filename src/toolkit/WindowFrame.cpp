@@ -1,7 +1,9 @@
 #include "toolkit/WindowFrame.h"
 
-#include "toolkit/Accessibility.h"
+#include "toolkit/WindowManagerHints.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -14,14 +16,6 @@
 
 #include <algorithm>
 
-#if __has_include(<xcb/xcb.h>) && QT_CONFIG(xcb)
-#define SORTENA_X11_HINTS 1
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
-#endif
-
 namespace toolkit {
 
 namespace {
@@ -30,49 +24,6 @@ bool ownTitleBarsForTesting = false;
 
 bool OnX11() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
-}
-
-// The hints a Motif-aware window manager reads (_MOTIF_WM_HINTS): what it
-// may do with the window and what its frame shows. The toolkit allows
-// resizing whatever the flags say; without it a window manager offers no
-// maximise either.
-void WriteWindowManagerHints(QWidget *window, TTitleButtons buttons) {
-#ifdef SORTENA_X11_HINTS
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return;
-    xcb_connection_t *connection = x11->connection();
-    static constexpr char kName[] = "_MOTIF_WM_HINTS";
-    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, std::strlen(kName), kName), nullptr);
-    if (!atom)
-        return;
-    enum : std::uint32_t {
-        kFunctionsGiven = 1,
-        kDecorationsGiven = 2,
-        kFunctionMove = 4,
-        kFunctionMinimise = 8,
-        kFunctionClose = 32,
-        kDecorationBorder = 2,
-        kDecorationTitle = 8,
-        kDecorationMenu = 16,
-        kDecorationMinimise = 32,
-    };
-    const bool minimise = buttons == TTitleButtons::MinimiseAndClose;
-    const std::uint32_t hints[5] = {kFunctionsGiven | kDecorationsGiven,
-                                    kFunctionMove | kFunctionClose |
-                                        (minimise ? kFunctionMinimise : 0u),
-                                    kDecorationBorder | kDecorationTitle | kDecorationMenu |
-                                        (minimise ? kDecorationMinimise : 0u),
-                                    0, 0};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()),
-                        atom->atom, atom->atom, 32, 5, hints);
-    xcb_flush(connection);
-    std::free(atom);
-#else
-    (void)window;
-    (void)buttons;
-#endif
 }
 
 // The title bar that a window draws itself: its icon and caption, and the
@@ -169,10 +120,6 @@ public:
             titleBar_->Place();
         }
         window->installEventFilter(this);
-        if (OnX11()) {
-            window->winId(); // the hints go on before the window manager sees it
-            WriteWindowManagerHints(window, buttons);
-        }
     }
 
 protected:
@@ -181,8 +128,13 @@ protected:
             return false;
         switch (event->type()) {
         case QEvent::Show:
+            // Sent once the native window exists and before it is mapped, so
+            // the window manager sees the hints from the start. Nothing asks
+            // for the native window earlier: QWidget::winId() would mark the
+            // window native and so, for a dialog, every sibling of it in its
+            // owner too.
             if (OnX11())
-                WriteWindowManagerHints(window_, buttons_);
+                WriteWindowManagerHints(window_, buttons_ == TTitleButtons::MinimiseAndClose);
             if (!DrawsOwnTitleBars())
                 CentreOnOwner();
             if (titleBar_ && !fixed_.isValid())
@@ -262,6 +214,26 @@ private:
     TTitleBar *titleBar_ = nullptr;
 };
 
+// A window of the program's own (a plain widget made a window, as the main
+// window is) is a frame to screen readers, as the system's main windows are.
+QAccessibleInterface *FrameFactory(const QString &className, QObject *object) {
+    if (!object || !object->isWidgetType() ||
+        className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    if (widget->isWindow() && widget->metaObject()->superClass() == &QWidget::staticMetaObject)
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    return nullptr;
+}
+
+void InstallFrameRole() {
+    static const bool installed = [] {
+        QAccessible::installFactory(FrameFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
 Qt::WindowFlags FlagsFor(const QWidget *window, TTitleButtons buttons) {
     Qt::WindowType type = window->windowType();
     if (type == Qt::Widget)
@@ -288,7 +260,7 @@ void SetOwnTitleBarsForTesting(bool own) {
 }
 
 void SetWindowFrame(QWidget *window, TTitleButtons buttons, QSize clientSize) {
-    InstallAccessibility(); // a main window is a frame to screen readers
+    InstallFrameRole();
     window->setWindowFlags(FlagsFor(window, buttons));
     if (!DrawsOwnTitleBars()) {
         window->setFixedSize(clientSize);

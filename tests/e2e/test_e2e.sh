@@ -97,6 +97,14 @@ keys() {
     xdotool key "$@"
 }
 
+# The program's visible X windows: its windows, and no more. A control made a
+# native window of its own would count too.
+x_windows() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l; }
+has_x_windows() { [ "$(x_windows)" -eq "$1" ]; }
+expect_x_windows() {
+    wait_for "$2: the program has $(x_windows) visible X windows, not $1" 5 has_x_windows "$1"
+}
+
 # The clipboard's content as the given target; empty when there is none.
 clipboard() { timeout 5 xclip -o -selection clipboard -t "$1" 2>/dev/null; }
 clipboard_has_text() { clipboard UTF8_STRING | grep -q .; }
@@ -112,14 +120,17 @@ allowed=$(xprop -id "$win" _NET_WM_ALLOWED_ACTIONS)
 [[ $allowed != *MAXIMIZE* && $allowed != *RESIZE* ]] || fail "the window manager allows: $allowed"
 [ "$(xprop -id "$win" _MOTIF_WM_HINTS | sed 's/.*= //')" = "0x3, 0x2c, 0x3a, 0x0, 0x0" ] ||
     fail "the window's Motif hints are $(xprop -id "$win" _MOTIF_WM_HINTS)"
+expect_x_windows 1 "the main window alone"
 keys alt+a
 about=$(find_window "no About dialog after Alt+A" 10 '^バージョン情報$') || exit 1
+expect_x_windows 2 "the main window and the About dialog"
 allowed=$(xprop -id "$about" _NET_WM_ALLOWED_ACTIONS)
 [[ $allowed != *MAXIMIZE* && $allowed != *RESIZE* ]] || fail "the window manager allows the About dialog: $allowed"
 wait_for "the About dialog is not centred on the main window ($(frame_centre "$about") against $(frame_centre "$win"), doubled)" \
     5 centred_on_main "$about"
 keys Escape
 activate
+expect_x_windows 1 "after the About dialog"
 pass "neither the main window nor the About dialog can be maximised or resized"
 grep -Eq '^Max core file size +0 +0 ' "/proc/$app/limits" ||
     fail "the program may write a core file: $(grep 'core file' "/proc/$app/limits")"
@@ -146,6 +157,7 @@ alive
 xdotool type --delay 20 "$work/list"
 keys Return
 find_window "no message box after saving" 10 '^sortena$' >/dev/null || exit 1
+expect_x_windows 2 "the main window and the message box"
 keys Return
 wait_for "the list was not saved to list.txt" 5 test -s "$work/list.txt"
 mapfile -t lines < <(tr -d '\r' <"$work/list.txt")

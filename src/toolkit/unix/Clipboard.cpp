@@ -7,7 +7,8 @@ namespace toolkit {
 
 namespace {
 
-// The mark that KDE's Klipper and other clipboard managers honour.
+// The mark that KDE's Klipper and other clipboard managers of X11 and
+// Wayland desktops honour.
 const QString kPasswordManagerHint = QStringLiteral("x-kde-passwordManagerHint");
 
 } // namespace
