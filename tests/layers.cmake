@@ -6,7 +6,11 @@
 #  - the run-time layer includes nothing of the toolkit or the program,
 #  - the toolkit layer (src/toolkit) includes nothing of the program's own,
 #  - no unit includes, directly or not, the header of a unit whose source
-#    includes its own header back.
+#    includes its own header back,
+#  - only the files in an operating system's own folders (runtime/posix,
+#    toolkit/unix, toolkit/x11, toolkit/wayland, and those for other
+#    systems) include its headers: <sys/...>, <unistd.h>, <fcntl.h>,
+#    <dirent.h>, <pthread.h>, xcb, wayland, fontconfig.
 # Usage: cmake -DBUILD_DIR=<build tree> -DSOURCE_DIR=<source tree> -P layers.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -84,6 +88,22 @@ foreach(target sortena_runtime sortena_toolkit sortena_core sortena_ui sortena-c
                 endif()
             endif()
         endforeach()
+    endforeach()
+endforeach()
+
+# The operating system's headers, named by the program's own files: only
+# those in a system's folder may.
+file(GLOB_RECURSE own_files "${src}/*.cpp" "${src}/*.h")
+foreach(file IN LISTS own_files)
+    file(RELATIVE_PATH rel "${src}" "${file}")
+    if(rel MATCHES "^(runtime|toolkit)/(posix|unix|x11|wayland|windows)/")
+        continue()
+    endif()
+    file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*<")
+    foreach(line IN LISTS includes)
+        if(line MATCHES "<(sys/[^>]+|unistd\\.h|fcntl\\.h|dirent\\.h|pthread\\.h|xcb/[^>]+|wayland[^>]*|fontconfig/[^>]+)>")
+            fail("${rel} includes <${CMAKE_MATCH_1}>, a header of the operating system, outside a system's folder")
+        endif()
     endforeach()
 endforeach()
 

@@ -146,30 +146,9 @@ private slots:
             QTest::newRow(name) << settings << args(line) << 2 << 0 << 0 << 0 << ""
                                 << "" << error;
         };
-        usage("no class chosen anywhere", QByteArray(), "-n 5",
-              QStringLiteral("パスワードに使う文字を選択してください"));
-        usage("every character excluded", chosen, "-c d -x 0123456789",
-              QStringLiteral("パスワードに使える文字がありません"));
+        // Every usage error is read in-process (test_CliArguments); here the
+        // way one reaches a script.
         usage("unknown option", chosen, "--bogus", QStringLiteral("不明なオプションです: bogus"));
-        usage("count zero", chosen, "-n 0",
-              QStringLiteral("出力件数は 1 から 10000000 までの数で指定してください: 0"));
-        usage("count too large", chosen, "-n 10000001", QStringLiteral("出力件数は 1 から"));
-        usage("count not a number", chosen, "-n 12x", QStringLiteral("出力件数は 1 から"));
-        usage("count without a value", chosen, "-n", QStringLiteral("-n には値を指定してください"));
-        usage("length too short", chosen, "-l 7",
-              QStringLiteral("長さは 8 から 128 までの数で指定してください: 7"));
-        usage("length too long", chosen, "-l 129", QStringLiteral("長さは 8 から 128"));
-        usage("range without its dash", chosen, "-r 12",
-              QStringLiteral("長さの範囲は MIN-MAX の形で指定してください: 12"));
-        usage("range bound too short", chosen, "-r 7-20",
-              QStringLiteral("長さの範囲は 8 から 128"));
-        usage("length and range", chosen, "-l 10 -r 8-9",
-              QStringLiteral("-l と -r は一緒には指定できません"));
-        usage("unknown class letter", chosen, "-c lz",
-              QStringLiteral("使う文字は l u d s で指定してください: lz"));
-        usage("flag with a value", chosen, "--crlf=1", QStringLiteral("--crlf は値を取りません"));
-        usage("stray argument", chosen, "-n 3 extra",
-              QStringLiteral("余分な引数があります: extra"));
         usage("missing settings file", chosen, "--settings /nonexistent/sortena.ini",
               QStringLiteral("設定ファイルを読めません: /nonexistent/sortena.ini"));
     }

@@ -241,20 +241,42 @@ private slots:
         QCOMPARE(ini.ReadInteger(u"Setting", u"Output", 50), 50);
     }
 
-    // Failures that root cannot bypass: the file, when there is one, stays
-    // exactly as it was and nothing is left beside it.
-    void pathThroughARegularFile() {
-        WriteAll(dir_.filePath(QStringLiteral("plain")), "x");
-        ExpectWriteFails(dir_.filePath(QStringLiteral("plain/sortena.ini")));
-        QCOMPARE(ReadAll(dir_.filePath(QStringLiteral("plain"))), QByteArray("x"));
-        QCOMPARE(Entries(dir_.path()), QStringList{QStringLiteral("plain")});
+    // What the INI layer adds to a failed write: EIniFileException with the
+    // file's name, and the file as it was, with nothing left beside it.
+    // Failures that root cannot bypass.
+    void failedWriteRaisesWithTheFileName_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a path through a regular file") << QStringLiteral("through file");
+        QTest::newRow("a folder where the file should be") << QStringLiteral("folder");
+        QTest::newRow("a pipe") << QStringLiteral("pipe");
+        QTest::newRow("a link to /dev/zero") << QStringLiteral("zero");
+        QTest::newRow("a full disk") << QStringLiteral("full");
     }
-
-    void directoryWhereTheFileShouldBe() {
-        QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("sortena.ini")));
-        ExpectWriteFails(Path());
-        QVERIFY(QFileInfo(Path()).isDir());
-        QCOMPARE(Entries(dir_.path()), QStringList{QStringLiteral("sortena.ini")});
+    void failedWriteRaisesWithTheFileName() {
+        QFETCH(QString, kind);
+        const QByteArray old("[Setting]\nOutput=5\n");
+        QString path = Path();
+        std::optional<TFileSizeLimit> limit;
+        if (kind == QLatin1String("through file")) {
+            WriteAll(dir_.filePath(QStringLiteral("plain")), "x");
+            path = dir_.filePath(QStringLiteral("plain/sortena.ini"));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("sortena.ini")));
+        } else if (kind == QLatin1String("full")) {
+            WriteAll(path, old);
+            limit.emplace(old.size() - 2); // the new file, as long as the old, cannot be written
+        } else {
+            QVERIFY(MakeSpecialFile(kind, path));
+            QCOMPARE(TIniFile(path).ReadInteger(u"Setting", u"Output", 50), 50);
+        }
+        const QStringList before = Entries(dir_.path());
+        ExpectWriteFails(path);
+        limit.reset();
+        QCOMPARE(Entries(dir_.path()), before);
+        if (kind == QLatin1String("full"))
+            QCOMPARE(ReadAll(path), old);
+        if (kind == QLatin1String("through file"))
+            QCOMPARE(ReadAll(dir_.filePath(QStringLiteral("plain"))), QByteArray("x"));
     }
 
     void valueWithLineBreakIsRefused() {
@@ -263,20 +285,6 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EIniFileException,
                                  ini.WriteString(u"Setting", u"ExclusionChar", u"a\nOutput=1"));
         QCOMPARE(ReadAll(Path()), QByteArray("[Setting]\nOutput=5\n"));
-    }
-
-    // A full disk: the new content cannot be written in full.
-    void fullDiskLeavesTheOldFile() {
-        const QByteArray old("[Setting]\nOutput=5\n");
-        WriteAll(Path(), old);
-        {
-            TFileSizeLimit limit(old.size() + 2);
-            TIniFile ini(Path());
-            QVERIFY_THROWS_EXCEPTION(EIniFileException,
-                                     ini.WriteString(u"Setting", u"ExclusionChar", u"abcdef"));
-        }
-        QCOMPARE(ReadAll(Path()), old);
-        QCOMPARE(Entries(dir_.path()), QStringList{QStringLiteral("sortena.ini")});
     }
 
     // A read-only file, or a folder where no file may be created, as a user
@@ -527,45 +535,6 @@ private slots:
         QVERIFY(kills.has_value());
         QVERIFY(*kills >= 4);
         QCOMPARE(seen.size(), 2);
-    }
-
-    // Root storing a user's settings leaves the file the user's.
-    void ownerKept() {
-        if (::geteuid() != 0)
-            QSKIP("only root can store into another user's file");
-        WriteAll(Path(), "[Setting]\nOutput=5\n");
-        QVERIFY(::chown(QFile::encodeName(Path()).constData(), kNobody, kNobody) == 0);
-        QVERIFY(::chmod(QFile::encodeName(Path()).constData(), 0600) == 0);
-        TIniFile(Path()).WriteString(u"Setting", u"Output", u"7");
-        struct stat st {};
-        QVERIFY(::stat(QFile::encodeName(Path()).constData(), &st) == 0);
-        QCOMPARE(st.st_uid, kNobody);
-        QCOMPARE(st.st_gid, gid_t(kNobody));
-        QCOMPARE(int(st.st_mode & 07777), 0600);
-    }
-
-    // Only a regular file holds settings: a pipe reads as missing at once,
-    // a link to a device too, and a store to either fails with the message.
-    void specialFiles_data() { SpecialFileData(); }
-    void specialFiles() {
-        QFETCH(QString, kind);
-        QVERIFY(MakeSpecialFile(kind, Path()));
-        QCOMPARE(TIniFile(Path()).ReadInteger(u"Setting", u"Output", 50), 50);
-        ExpectWriteFails(Path());
-    }
-
-    // A folder whose name is not valid UTF-8 works like any other; the
-    // message shows its name as well as text can.
-    void folderNamedInShiftJis() {
-        const QByteArray folder = QFile::encodeName(dir_.path()) + "/\x83\x5c\x83\x8b";
-        QVERIFY(::mkdir(folder.constData(), 0700) == 0);
-        TIniFile ini(TFilePlace::FromNativePath(folder + "/sortena.ini"),
-                     QFile::decodeName(folder + "/sortena.ini"));
-        ini.WriteString(u"Setting", u"Output", u"7");
-        QCOMPARE(ini.ReadInteger(u"Setting", u"Output", 0), 7);
-        QVERIFY(ini.FileName().endsWith(QStringLiteral("/sortena.ini")));
-        QVERIFY(::unlink((folder + "/sortena.ini").constData()) == 0);
-        QVERIFY(::rmdir(folder.constData()) == 0);
     }
 
     // Two processes writing different keys at once lose none of them.

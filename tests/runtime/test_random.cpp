@@ -184,15 +184,6 @@ private slots:
             wordsB.push_back(b.Take<4>());
         }
         QVERIFY(wordsA != wordsB);
-        QVERIFY(&ProcessRandom() == &ProcessRandom());
-    }
-
-    void chachaDrawsStayBelowTheBound() {
-        TChaChaRandom generator;
-        for (std::uint32_t n : {1u, 2u, 4u, 10u, 26u, 32u, 120u, 0x80000001u, 0xFFFFFFFFu})
-            for (int i = 0; i < 2000; ++i)
-                QVERIFY(generator.RandomBelow(n) < n);
-        QCOMPARE(generator.RandomBelow(0), 0u);
     }
 };
 

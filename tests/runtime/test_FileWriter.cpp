@@ -65,7 +65,7 @@ QByteArray Attribute(const QString &path, const char *name) {
 
 } // namespace
 
-class TestSaveFile : public QObject {
+class TestFileWriter : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
@@ -88,6 +88,29 @@ private slots:
         QVERIFY(QDir().mkpath(dir_.path()));
         runtime::SetSyncForTesting(nullptr);
         runtime::SetInPlaceStepForTesting(nullptr);
+    }
+
+    // A write in place that fails and whose old bytes cannot be confirmed
+    // back either (every sync fails) says so; an ordinary failure does not.
+    void failedRestoreIsReported() {
+        const QByteArray old("old content\r\n");
+        WriteAll(Path(), old);
+        // A second name: the file is written in place.
+        QVERIFY(::link(Native(Path()).constData(),
+                       Native(Path() + QStringLiteral(".2")).constData()) == 0);
+        runtime::SetSyncForTesting([](int) {
+            errno = EIO;
+            return -1;
+        });
+        runtime::TFileWriter damaged(runtime::TFilePlace::FromPath(Path()), {});
+        QVERIFY(!damaged.Commit("new content, longer than the old\r\n"));
+        QVERIFY(damaged.Damaged());
+        runtime::SetSyncForTesting(nullptr);
+
+        runtime::TFileWriter refused(
+            runtime::TFilePlace::FromPath(dir_.filePath(QStringLiteral("missing/list.txt"))), {});
+        QVERIFY(!refused.Commit("x"));
+        QVERIFY(!refused.Damaged());
     }
 
     void createsAndReplaces() {
@@ -620,5 +643,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSaveFile)
-#include "test_SaveFile.moc"
+QTEST_GUILESS_MAIN(TestFileWriter)
+#include "test_FileWriter.moc"

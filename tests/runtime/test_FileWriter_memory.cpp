@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-class TestSaveFileMemory : public QObject {
+class TestFileWriterMemory : public QObject {
     Q_OBJECT
 
 private slots:
@@ -67,5 +67,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSaveFileMemory)
-#include "test_SaveFile_memory.moc"
+QTEST_GUILESS_MAIN(TestFileWriterMemory)
+#include "test_FileWriter_memory.moc"
