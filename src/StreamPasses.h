@@ -17,9 +17,10 @@ namespace passes {
 
 // Where the processor can, the passes of each block are worked out ahead,
 // and the characters of the passes up to the next marker are copied at
-// once; elsewhere two passes are looked up at a time while both append.
-// Each block is overwritten by the next, and what the run read of the last
-// one is wiped when the reader ends, however the run ends.
+// once; elsewhere two passes are looked up at a time while both append. The
+// way is chosen once, when the reader is made. Each block is overwritten by
+// the next, and what the run read of the last one is wiped when the reader
+// ends, however the run ends.
 class TStreamPasses {
 public:
     // Characters past a password that Fill may write.
@@ -33,9 +34,13 @@ public:
     TStreamPasses &operator=(const TStreamPasses &) = delete;
 
     // Makes the characters of a password, as many as it has room for.
-    void Fill(TPassword password);
+    void Fill(TPassword password) { (this->*fill_)(password); }
 
 private:
+    // The two ways: with the passes worked out ahead, or two at a time.
+    void FillAhead(TPassword password);
+    void FillInPairs(TPassword password);
+
     // The passes ahead of the block in the generator's buffer, worked out
     // when the reader first needs them for that block.
     const TBlockPasses &Ahead() {
@@ -52,6 +57,7 @@ private:
     const TPassTable table_;
     runtime::TChaChaRandom &random_;
     const TChosenClasses chosen_;
+    void (TStreamPasses::*const fill_)(TPassword);
 };
 
 } // namespace passes
