@@ -5,7 +5,7 @@
 namespace {
 
 // The most bytes of the list held outside it at a time.
-constexpr qsizetype kPieceBytes = 64 * 1024;
+constexpr qsizetype kPieceBytes = qsizetype(64) * 1024;
 constexpr QByteArrayView kLineEnd("\r\n");
 
 } // namespace

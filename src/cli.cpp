@@ -19,6 +19,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <exception>
 #include <cstdint>
 #include <optional>
 
@@ -144,5 +145,12 @@ int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("sortena-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(SORTENA_VERSION));
-    return Run(QCoreApplication::arguments());
+    // Whatever a run throws (no memory left) ends it here, with the lists'
+    // buffers wiped on the way out.
+    try {
+        return Run(QCoreApplication::arguments());
+    } catch (const std::exception &e) {
+        Say(QStringLiteral("sortena-cli: ") + QString::fromLocal8Bit(e.what()));
+        return kWriteFailed;
+    }
 }
