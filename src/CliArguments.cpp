@@ -1,65 +1,51 @@
 #include "CliArguments.h"
+#include "CliText.h"
 
 #include "CharClasses.h"
 #include "generator.h"
-#include "runtime/IntegerRule.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace {
 
-constexpr char kHelp[] =
-    "使い方: sortena-cli [オプション]\n"
-    "ソルテナのパスワードを作り、1 行に 1 つずつ標準出力かファイルに出力します。\n"
-    "既定値は、このプログラムと同じフォルダーの sortena.ini（ソルテナのウィンドウが\n"
-    "保存する設定）です。オプションはその設定より優先されます。\n"
-    "\n"
-    "オプション:\n"
-    "  -n, --count N          出力件数（1 から 10000000 まで）\n"
-    "  -l, --length N         固定の長さ（8 から 128 文字まで）\n"
-    "  -r, --range MIN-MAX    長さの範囲（8 から 128 文字まで）。各パスワードの長さは\n"
-    "                         小さいほうの値から、大きいほうの値の 1 つ手前まで。\n"
-    "                         両端が同じならその長さ\n"
-    "  -c, --classes SET      使う文字: l 英小文字、u 英大文字、d 数字、s 記号\n"
-    "                         （例: -c lud）\n"
-    "  -x, --exclude CHARS    パスワードに含めない文字\n"
-    "  -s, --no-similar       似通った文字（l i I O 0 1 ; : \" '）も含めない\n"
-    "  -o, --output FILE      ファイルに保存する（ウィンドウの保存と同じく各行 CR LF、\n"
-    "                         本人だけが読めるファイル。書き終えてから置き換える）\n"
-    "      --crlf             標準出力でも各行を CR LF で終える\n"
-    "      --settings FILE    既定値をこの設定ファイルから読む\n"
-    "  -h, --help             この説明を表示する\n"
-    "      --version          バージョンを表示する\n"
-    "\n"
-    "終了ステータス: 0 成功、1 書き込みの失敗、2 指定の誤り\n";
+// A number of decimal digits only (no sign, no spaces, no 0x) within
+// [low, high]; none for anything else.
+std::optional<std::int64_t> Decimal(const QString &text, std::int64_t low, std::int64_t high) {
+    if (text.isEmpty() || text.size() > 18)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    if (value < low || value > high)
+        return std::nullopt;
+    return value;
+}
 
-// A number within [low, high], or what is wrong with it.
-std::variant<std::int32_t, TUsageError> Number(const QString &text, std::int64_t low,
-                                               std::int64_t high, const QString &what) {
-    const std::optional<std::int32_t> value = runtime::ParseInteger(text);
-    if (!value || *value < low || *value > high)
-        return TUsageError{QStringLiteral("%1は %2 から %3 までの数で指定してください: %4")
-                               .arg(what)
-                               .arg(low)
-                               .arg(high)
-                               .arg(text)};
-    return *value;
+// The names of unknown options as they were typed: "-z", "--bogus".
+QString TypedNames(const QStringList &names) {
+    QStringList typed;
+    for (const QString &name : names)
+        typed << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+    return typed.join(QStringLiteral(", "));
 }
 
 // The parser's error in the program's words.
 QString ParseError(const QCommandLineParser &parser) {
     if (!parser.unknownOptionNames().isEmpty())
-        return QStringLiteral("不明なオプションです: %1")
-            .arg(parser.unknownOptionNames().join(QStringLiteral(", ")));
+        return SortenaCli::tr("Unknown option: %1").arg(TypedNames(parser.unknownOptionNames()));
     static const QRegularExpression missing(QStringLiteral("^Missing value after '(.*)'"));
     static const QRegularExpression unexpected(QStringLiteral("^Unexpected value after '(.*)'"));
     const QString error = parser.errorText();
     if (const QRegularExpressionMatch m = missing.match(error); m.hasMatch())
-        return QStringLiteral("%1 には値を指定してください。").arg(m.captured(1));
+        return SortenaCli::tr("%1 needs a value.").arg(m.captured(1));
     if (const QRegularExpressionMatch m = unexpected.match(error); m.hasMatch())
-        return QStringLiteral("%1 は値を取りません。").arg(m.captured(1));
-    return QStringLiteral("オプションを解釈できません: %1").arg(error);
+        return SortenaCli::tr("%1 takes no value.").arg(m.captured(1));
+    return SortenaCli::tr("The options cannot be read: %1").arg(error);
 }
 
 QCommandLineOption Option(const char *shortName, const char *longName, const char *value = "") {
@@ -72,8 +58,39 @@ QCommandLineOption Option(const char *shortName, const char *longName, const cha
 
 } // namespace
 
+TPassSettings FirstTryDefaults() {
+    TPassSettings s;
+    s.Char1 = s.Char2 = s.Char3 = s.Char4 = true;
+    return s;
+}
+
 QString HelpText() {
-    return QString::fromUtf8(kHelp);
+    return SortenaCli::tr(
+        "Usage: sortena-cli [OPTION]...\n"
+        "Makes Sortena's passwords, one a line, on standard output or into a file.\n"
+        "The defaults are the settings in sortena.ini beside this program (those the\n"
+        "Sortena window stores); without that file, every character class, 8\n"
+        "characters and 50 passwords. The options take precedence over them.\n"
+        "\n"
+        "Options:\n"
+        "  -n, --count N          how many passwords (1 to 10000000)\n"
+        "  -l, --length N         a fixed length (8 to 128 characters)\n"
+        "  -r, --range MIN-MAX    lengths from MIN to MAX, both included\n"
+        "                         (8 to 128 characters)\n"
+        "  -c, --classes SET      the characters to use: l lowercase, u uppercase,\n"
+        "                         d digits, s symbols (for example -c lud)\n"
+        "  -x, --exclude CHARS    characters never to use (repeated: added up)\n"
+        "  -s, --no-similar       leave out the look-alikes too (l i I O 0 1 ; : \" ')\n"
+        "  -o, --output FILE      save into FILE as the window saves (CR LF lines,\n"
+        "                         readable by you alone, replaced once complete);\n"
+        "                         - is standard output, a device is written to\n"
+        "      --crlf             end standard output's lines with CR LF too\n"
+        "      --settings FILE    read the defaults from this settings file\n"
+        "  -h, --help             show this help\n"
+        "      --version          show the version\n"
+        "\n"
+        "Exit status: 0 success, 1 a failed write, 2 a usage error.\n"
+        "Manual: man sortena-cli\n");
 }
 
 std::variant<TCliCommand, TUsageError> ParseCommandLine(const QStringList &arguments) {
@@ -95,8 +112,8 @@ std::variant<TCliCommand, TUsageError> ParseCommandLine(const QStringList &argum
     if (!parser.parse(arguments))
         return TUsageError{ParseError(parser)};
     if (!parser.positionalArguments().isEmpty())
-        return TUsageError{QStringLiteral("余分な引数があります: %1")
-                               .arg(parser.positionalArguments().join(u' '))};
+        return TUsageError{
+            SortenaCli::tr("Unexpected argument: %1").arg(parser.positionalArguments().join(u' '))};
 
     TCliCommand command;
     if (parser.isSet(help)) {
@@ -110,49 +127,55 @@ std::variant<TCliCommand, TUsageError> ParseCommandLine(const QStringList &argum
     if (parser.isSet(settingsFile))
         command.settingsFile = parser.value(settingsFile);
     if (parser.isSet(count)) {
-        const auto n = Number(parser.value(count), 1, kMostPasswords, QStringLiteral("出力件数"));
-        if (const auto *error = std::get_if<TUsageError>(&n))
-            return *error;
-        command.count = std::get<std::int32_t>(n);
+        command.count = Decimal(parser.value(count), 1, kMostPasswords);
+        if (!command.count)
+            return TUsageError{SortenaCli::tr("The count must be a whole number from %1 to %2: %3")
+                                   .arg(1)
+                                   .arg(kMostPasswords)
+                                   .arg(parser.value(count))};
     }
     if (parser.isSet(length) && parser.isSet(range))
-        return TUsageError{QStringLiteral("-l と -r は一緒には指定できません。")};
+        return TUsageError{SortenaCli::tr("-l and -r cannot be given together.")};
+    const auto lengthError = [](const QString &text) {
+        return TUsageError{SortenaCli::tr("A length must be a whole number from %1 to %2: %3")
+                               .arg(kPasswordLengthLow)
+                               .arg(kPasswordLengthHigh)
+                               .arg(text)};
+    };
     if (parser.isSet(length)) {
-        const auto n = Number(parser.value(length), kPasswordLengthLow, kPasswordLengthHigh,
-                              QStringLiteral("長さ"));
-        if (const auto *error = std::get_if<TUsageError>(&n))
-            return *error;
-        command.length = std::get<std::int32_t>(n);
+        const auto n = Decimal(parser.value(length), kPasswordLengthLow, kPasswordLengthHigh);
+        if (!n)
+            return lengthError(parser.value(length));
+        command.length = std::int32_t(*n);
     }
     if (parser.isSet(range)) {
         static const QRegularExpression bounds(QStringLiteral("^([^-]+)-([^-]+)$"));
-        const QRegularExpressionMatch match = bounds.match(parser.value(range));
+        const QString text = parser.value(range);
+        const QRegularExpressionMatch match = bounds.match(text);
         if (!match.hasMatch())
-            return TUsageError{QStringLiteral("長さの範囲は MIN-MAX の形で指定してください: %1")
-                                   .arg(parser.value(range))};
-        std::int32_t ends[2] = {};
-        for (int i = 0; i < 2; ++i) {
-            const auto n = Number(match.captured(i + 1), kPasswordLengthLow, kPasswordLengthHigh,
-                                  QStringLiteral("長さの範囲"));
-            if (const auto *error = std::get_if<TUsageError>(&n))
-                return *error;
-            ends[i] = std::get<std::int32_t>(n);
-        }
-        command.range = {ends[0], ends[1]};
+            return TUsageError{SortenaCli::tr("Give the length range as MIN-MAX: %1").arg(text)};
+        const auto low = Decimal(match.captured(1), kPasswordLengthLow, kPasswordLengthHigh);
+        const auto high = Decimal(match.captured(2), kPasswordLengthLow, kPasswordLengthHigh);
+        if (!low || !high)
+            return lengthError(!low ? match.captured(1) : match.captured(2));
+        if (*low > *high)
+            return TUsageError{
+                SortenaCli::tr("The smaller bound of the length range comes first: %1").arg(text)};
+        command.range = {std::int32_t(*low), std::int32_t(*high)};
     }
     if (parser.isSet(classes)) {
         const QString set = parser.value(classes);
         if (set.isEmpty())
             return TUsageError{
-                QStringLiteral("使う文字を l u d s から 1 つ以上指定してください。")};
+                SortenaCli::tr("Choose at least one of l u d s for the characters.")};
         for (const QChar c : set)
             if (!QStringLiteral("luds").contains(c))
                 return TUsageError{
-                    QStringLiteral("使う文字は l u d s で指定してください: %1").arg(set)};
+                    SortenaCli::tr("Choose the characters with l u d s: %1").arg(set)};
         command.classes = set;
     }
     if (parser.isSet(exclude))
-        command.exclude = parser.value(exclude);
+        command.exclude = parser.values(exclude).join(QString());
     command.noSimilar = parser.isSet(noSimilar);
     if (parser.isSet(output))
         command.output = parser.value(output);
@@ -161,19 +184,21 @@ std::variant<TCliCommand, TUsageError> ParseCommandLine(const QStringList &argum
 }
 
 std::variant<TCliRequest, TUsageError> MakeRequest(const TCliCommand &command,
-                                                   const TPassSettings &stored) {
+                                                   const TStoredSettings &stored) {
     TCliRequest request;
     TPassSettings &s = request.settings;
-    s = WithinFieldLimits(stored);
+    s = WithinFieldLimits(stored.settings);
     request.count = command.count.value_or(s.Output);
     if (command.length) {
         s.LengthKind = 0;
         s.PasswordLengthFixed = *command.length;
     }
     if (command.range) {
+        // Both bounds included: the window's range, whose larger bound is
+        // never drawn, one higher.
         s.LengthKind = 1;
         s.PasswordLengthStart = command.range->first;
-        s.PasswordLengthEnd = command.range->second;
+        s.PasswordLengthEnd = command.range->second + 1;
     }
     if (command.classes) {
         s.Char1 = command.classes->contains(u'l');
@@ -186,12 +211,17 @@ std::variant<TCliRequest, TUsageError> MakeRequest(const TCliCommand &command,
     if (command.noSimilar)
         s.ExclusionChar.append(QStringView(SimilarChars));
     if (const std::optional<TRunRefusal> refusal = WhyRunCannotStart(s)) {
-        QString message = RefusalMessage(*refusal);
+        // Only stored settings can choose no class: -c takes at least one.
         if (*refusal == TRunRefusal::NoClassChosen)
-            message.replace(u'。', QStringLiteral("（-c luds など）。"));
-        return TUsageError{message};
+            return TUsageError{
+                SortenaCli::tr("The settings in %1 choose no characters for the passwords; "
+                               "choose them with -c (for example -c luds).")
+                    .arg(stored.file.value_or(QString()))};
+        return TUsageError{SortenaCli::tr("No character is left for the passwords; "
+                                          "check the characters to leave out (-x, -s).")};
     }
-    request.output = command.output;
+    if (command.output != QStringLiteral("-"))
+        request.output = command.output;
     request.lineEnd = command.crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
     return request;
 }

@@ -2,7 +2,8 @@
 
 // What sortena-cli's command line asks for, read in two steps: the options
 // themselves (ParseCommandLine), then the request they make of the stored
-// settings (MakeRequest). Neither reads or writes anything.
+// settings (MakeRequest). Neither reads or writes anything. Every text is
+// in English in the source, translated through the "sortena-cli" context.
 
 #include "PassSettings.h"
 
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <variant>
 
 // What is wrong with a command line, in the program's words.
@@ -24,31 +26,43 @@ struct TCliCommand {
     std::optional<QString> settingsFile;
     std::optional<std::int64_t> count;
     std::optional<std::int32_t> length;
+    // MIN and MAX as given, both included.
     std::optional<std::pair<std::int32_t, std::int32_t>> range;
     std::optional<QString> classes; // of "luds"
-    std::optional<QString> exclude;
+    std::optional<QString> exclude; // every -x, in order
     bool noSimilar = false;
     std::optional<QString> output;
     bool crlf = false;
+};
+
+// The stored settings a request starts from, and where they came from.
+struct TStoredSettings {
+    TPassSettings settings;
+    // The file they were read from; none for the defaults of a program
+    // without one (every class chosen).
+    std::optional<QString> file;
 };
 
 // A run to make: the settings, how many passwords, and where they go.
 struct TCliRequest {
     TPassSettings settings;
     std::int64_t count = 0;
-    std::optional<QString> output; // standard output when none
+    std::optional<QString> output; // standard output when none (or "-")
     QByteArray lineEnd;            // of standard output; a file's lines end with CR LF
 };
 
 // The most passwords one call makes.
 inline constexpr std::int64_t kMostPasswords = 10'000'000;
 
+// The defaults without a settings file: the window's, with every class.
+TPassSettings FirstTryDefaults();
+
 // `arguments` as QCoreApplication::arguments() gives them, the program first.
 std::variant<TCliCommand, TUsageError> ParseCommandLine(const QStringList &arguments);
 
 // The stored settings as the window shows them, each overridden by an option.
 std::variant<TCliRequest, TUsageError> MakeRequest(const TCliCommand &command,
-                                                   const TPassSettings &stored);
+                                                   const TStoredSettings &stored);
 
-// The text of --help.
+// The text of --help, in the user's language.
 QString HelpText();

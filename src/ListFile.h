@@ -26,6 +26,8 @@ public:
     bool Commit();
     // Whether a failed Commit left the file neither old nor new.
     bool Damaged() const { return writer_.Damaged(); }
+    // After a failure, the system's error number of its cause.
+    int Error() const { return writer_.Error(); }
 
 private:
     runtime::TFileWriter writer_;

@@ -1,9 +1,11 @@
 // sortena-cli: the window's passwords from a script. The same run, settings
 // file and file writing as the window; its defaults are the settings the
 // window stores beside it (sortena.ini), each overridden by an option. It
-// never writes the settings file.
+// never writes the settings file. Its texts are English, translated into
+// the user's language where a translation is compiled in (Japanese).
 #include "BuildSettings.h"
 #include "CliArguments.h"
+#include "CliText.h"
 #include "ListFile.h"
 #include "PasswordList.h"
 #include "generator.h"
@@ -17,10 +19,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <algorithm>
-#include <exception>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <exception>
 #include <optional>
 
 namespace {
@@ -36,10 +42,16 @@ void Say(const QString &text) {
     runtime::WriteStandardError(text.toLocal8Bit() + '\n');
 }
 
+// The system's reason for an error number, in the user's language where the
+// C library has it.
+QString Reason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO));
+}
+
 // A usage error: what is wrong, and where to read how it goes.
 int Usage(const TUsageError &error) {
     Say(QStringLiteral("sortena-cli: ") + error.message);
-    Say(QStringLiteral("使い方は sortena-cli --help で表示されます。"));
+    Say(SortenaCli::tr("Run sortena-cli --help for how to use it."));
     return kUsage;
 }
 
@@ -62,23 +74,11 @@ template <class Take> bool MakeBlocks(const TCliRequest &request, Take &&take) {
     return true;
 }
 
-// As the window saves: CR LF, private, replaced at once or not at all.
-int WriteFile(const TCliRequest &request) {
-    TListFile file(runtime::TFilePlace::FromPath(*request.output));
-    if (MakeBlocks(request, [&file](const TPasswordList &list) { return file.Append(list); }) &&
-        file.Commit())
-        return kDone;
-    Say(QStringLiteral("sortena-cli: 出力結果の保存に失敗しました: %1").arg(*request.output));
-    if (file.Damaged())
-        Say(QStringLiteral("sortena-cli: 元の内容に戻せませんでした。ファイルが壊れている"
-                           "可能性があります: %1")
-                .arg(*request.output));
-    return kWriteFailed;
-}
-
-// One password a line; a reader that went away (a pipe closed by head)
-// ends the output quietly.
-int WriteStandardOutput(const TCliRequest &request) {
+// One password a line to `write`, a block of lines at a time; a reader that
+// went away (a pipe closed by head) ends the output quietly.
+template <class Write>
+runtime::TStreamWrite WriteLines(const TCliRequest &request, QByteArrayView lineEnd,
+                                 Write &&write) {
     QByteArray text;
     text.reserve(kBlockBytes);
     const runtime::TWipeOnExit wipe(text);
@@ -86,17 +86,88 @@ int WriteStandardOutput(const TCliRequest &request) {
     MakeBlocks(request, [&](const TPasswordList &list) {
         for (qsizetype next = 0; next < list.Count() && result == runtime::TStreamWrite::Written;) {
             text.resize(0);
-            next = list.AppendLines(text, request.lineEnd, next);
-            result = runtime::WriteStandardOutput(text);
+            next = list.AppendLines(text, lineEnd, next);
+            result = write(QByteArrayView(text));
             runtime::Wipe(text.data(), std::size_t(text.size()));
         }
         return result == runtime::TStreamWrite::Written;
     });
+    return result;
+}
+
+int WriteFailed(const QString &path, int error) {
+    Say(QStringLiteral("sortena-cli: ") +
+        SortenaCli::tr("The passwords could not be saved to %1: %2").arg(path, Reason(error)));
+    return kWriteFailed;
+}
+
+// As the window saves: CR LF, private, replaced at once or not at all. A
+// character device (/dev/null, a terminal) is written to as the shell's >
+// would, with the lines of a saved list.
+int WriteFile(const TCliRequest &request) {
+    const QString &path = *request.output;
+    if (std::optional<runtime::TDeviceOutput> device =
+            runtime::TDeviceOutput::Open(QFile::encodeName(path))) {
+        const runtime::TStreamWrite result = WriteLines(
+            request, "\r\n", [&device](QByteArrayView text) { return device->Write(text); });
+        return result == runtime::TStreamWrite::Written ? kDone : WriteFailed(path, errno);
+    } else if (errno != 0) {
+        return WriteFailed(path, errno);
+    }
+    TListFile file(runtime::TFilePlace::FromPath(path));
+    if (MakeBlocks(request, [&file](const TPasswordList &list) { return file.Append(list); }) &&
+        file.Commit())
+        return kDone;
+    WriteFailed(path, file.Error());
+    if (file.Damaged())
+        Say(QStringLiteral("sortena-cli: ") +
+            SortenaCli::tr("The old content of %1 could not be put back; the file may be damaged.")
+                .arg(path));
+    return kWriteFailed;
+}
+
+int WriteStandardOutput(const TCliRequest &request) {
+    const runtime::TStreamWrite result =
+        WriteLines(request, request.lineEnd,
+                   [](QByteArrayView text) { return runtime::WriteStandardOutput(text); });
     if (result == runtime::TStreamWrite::Failed) {
-        Say(QStringLiteral("sortena-cli: 標準出力に書き込めません。"));
+        Say(QStringLiteral("sortena-cli: ") +
+            SortenaCli::tr("Standard output cannot be written: %1").arg(Reason(errno)));
         return kWriteFailed;
     }
     return kDone;
+}
+
+// --help and --version: a text whose loss is a failure like any other.
+int Print(const QByteArray &text) {
+    if (runtime::WriteStandardOutput(text) == runtime::TStreamWrite::Failed) {
+        Say(QStringLiteral("sortena-cli: ") +
+            SortenaCli::tr("Standard output cannot be written: %1").arg(Reason(errno)));
+        return kWriteFailed;
+    }
+    return kDone;
+}
+
+// The settings a run starts from: a file named with --settings, which must
+// be there; otherwise the window's file beside the program, where there is
+// one; otherwise the defaults that make passwords on the first try.
+std::variant<TStoredSettings, TUsageError> StoredSettings(const TCliCommand &command) {
+    if (command.settingsFile) {
+        // Its absence would quietly give other passwords than those asked for.
+        const QString &path = *command.settingsFile;
+        QFile file(path);
+        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+            return TUsageError{SortenaCli::tr("The settings file cannot be read: %1").arg(path)};
+        return TStoredSettings{LoadSettings(runtime::TIniFile(path)), path};
+    }
+    const runtime::TIniFile beside = SettingsFileBesideProgram("sortena.ini");
+    if (runtime::ReadRegularFile(beside.Place()))
+        return TStoredSettings{LoadSettings(beside), beside.FileName()};
+    if (runtime::SomethingAt(beside.Place()))
+        Say(QStringLiteral("sortena-cli: ") +
+            SortenaCli::tr("Warning: %1 cannot be read; the defaults are used.")
+                .arg(beside.FileName()));
+    return TStoredSettings{FirstTryDefaults(), std::nullopt};
 }
 
 int Run(const QStringList &arguments) {
@@ -106,30 +177,16 @@ int Run(const QStringList &arguments) {
     const TCliCommand &command = std::get<TCliCommand>(parsed);
     switch (command.action) {
     case TCliCommand::TAction::Help:
-        runtime::WriteStandardOutput(HelpText().toLocal8Bit());
-        return kDone;
+        return Print(HelpText().toLocal8Bit());
     case TCliCommand::TAction::Version:
-        runtime::WriteStandardOutput("sortena-cli " SORTENA_VERSION "\n");
-        return kDone;
+        return Print("sortena-cli " SORTENA_VERSION "\n");
     case TCliCommand::TAction::Generate:
         break;
     }
-
-    // The window's settings, then the options over them.
-    std::optional<runtime::TIniFile> ini;
-    if (command.settingsFile) {
-        // A file asked for by name must be there: its absence would quietly
-        // give other passwords than those asked for.
-        const QString &path = *command.settingsFile;
-        QFile file(path);
-        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-            return Usage({QStringLiteral("設定ファイルを読めません: %1").arg(path)});
-        ini.emplace(path);
-    } else {
-        // The settings file the window stores beside the program.
-        ini.emplace(SettingsFileBesideProgram("sortena.ini"));
-    }
-    const auto request = MakeRequest(command, LoadSettings(*ini));
+    const auto stored = StoredSettings(command);
+    if (const auto *error = std::get_if<TUsageError>(&stored))
+        return Usage(*error);
+    const auto request = MakeRequest(command, std::get<TStoredSettings>(stored));
     if (const auto *error = std::get_if<TUsageError>(&request))
         return Usage(*error);
     const TCliRequest &run = std::get<TCliRequest>(request);
@@ -145,6 +202,11 @@ int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("sortena-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(SORTENA_VERSION));
+    // The user's language, as LANGUAGE, LC_ALL, LC_MESSAGES and LANG give it.
+    QTranslator translator;
+    if (translator.load(QLocale(), QStringLiteral("sortena-cli"), QStringLiteral("_"),
+                        QStringLiteral(":/i18n")))
+        QCoreApplication::installTranslator(&translator);
     // Whatever a run throws (no memory left) ends it here, with the lists'
     // buffers wiped on the way out.
     try {

@@ -1,5 +1,6 @@
 // sortena-cli's command line read in-process: the options, the request they
-// make of the stored settings, and every usage error in the program's words.
+// make of the stored settings, and every usage error in the program's words
+// (English, as no translation is installed here).
 #include "CharClasses.h"
 #include "CliArguments.h"
 
@@ -13,8 +14,9 @@ QStringList Line(const char *line) {
     return arguments;
 }
 
-// The stored settings the usage rows run against: one class, a range.
-TPassSettings Stored(bool anyClass) {
+// The stored settings the rows run against: two classes (or none), a range,
+// from a file.
+TStoredSettings Stored(bool anyClass) {
     TPassSettings s;
     s.Char1 = anyClass;
     s.Char3 = anyClass;
@@ -23,11 +25,11 @@ TPassSettings Stored(bool anyClass) {
     s.PasswordLengthStart = 20;
     s.PasswordLengthEnd = 12;
     s.Output = 100;
-    return s;
+    return {s, QStringLiteral("/opt/sortena/sortena.ini")};
 }
 
 // The request of a line, or the usage error's message.
-std::variant<TCliRequest, TUsageError> Read(const char *line, const TPassSettings &stored) {
+std::variant<TCliRequest, TUsageError> Read(const char *line, const TStoredSettings &stored) {
     const auto command = ParseCommandLine(Line(line));
     if (const auto *error = std::get_if<TUsageError>(&command))
         return *error;
@@ -49,28 +51,43 @@ private slots:
             QTest::newRow(name) << storedClass << QString::fromUtf8(line)
                                 << QString::fromUtf8(error);
         };
-        row("no class chosen anywhere", false, "-n 5",
-            "パスワードに使う文字を選択してください（-c luds など）。");
+        row("no class in the stored settings", false, "-n 5",
+            "The settings in /opt/sortena/sortena.ini choose no characters for the passwords; "
+            "choose them with -c (for example -c luds).");
         row("every character excluded", true, "-c d -x 0123456789",
-            "パスワードに使える文字がありません。パスワードに含めない文字を見直してください。");
-        row("unknown option", true, "--bogus", "不明なオプションです: bogus");
-        row("count zero", true, "-n 0", "出力件数は 1 から 10000000 までの数で指定してください: 0");
+            "No character is left for the passwords; check the characters to leave out (-x, "
+            "-s).");
+        row("every character excluded by two -x", true, "-c d -x 01234 -x 56789",
+            "No character is left for the passwords; check the characters to leave out (-x, "
+            "-s).");
+        row("unknown option", true, "--bogus", "Unknown option: --bogus");
+        row("unknown short option", true, "-z", "Unknown option: -z");
+        row("count zero", true, "-n 0", "The count must be a whole number from 1 to 10000000: 0");
         row("count too large", true, "-n 10000001",
-            "出力件数は 1 から 10000000 までの数で指定してください: 10000001");
+            "The count must be a whole number from 1 to 10000000: 10000001");
         row("count not a number", true, "-n 12x",
-            "出力件数は 1 から 10000000 までの数で指定してください: 12x");
-        row("count without a value", true, "-n", "-n には値を指定してください。");
-        row("length too short", true, "-l 7", "長さは 8 から 128 までの数で指定してください: 7");
-        row("length too long", true, "-l 129", "長さは 8 から 128 までの数で指定してください: 129");
-        row("range without its dash", true, "-r 12",
-            "長さの範囲は MIN-MAX の形で指定してください: 12");
+            "The count must be a whole number from 1 to 10000000: 12x");
+        row("count in hexadecimal", true, "-n 0x10",
+            "The count must be a whole number from 1 to 10000000: 0x10");
+        row("count with a sign", true, "-n +5",
+            "The count must be a whole number from 1 to 10000000: +5");
+        row("count with an exponent", true, "-n 1e3",
+            "The count must be a whole number from 1 to 10000000: 1e3");
+        row("count without a value", true, "-n", "-n needs a value.");
+        row("length too short", true, "-l 7", "A length must be a whole number from 8 to 128: 7");
+        row("length too long", true, "-l 129",
+            "A length must be a whole number from 8 to 128: 129");
+        row("range without its dash", true, "-r 12", "Give the length range as MIN-MAX: 12");
         row("range bound too short", true, "-r 7-20",
-            "長さの範囲は 8 から 128 までの数で指定してください: 7");
-        row("length and range", true, "-l 10 -r 8-9", "-l と -r は一緒には指定できません。");
-        row("no class letter", true, "-c=", "使う文字を l u d s から 1 つ以上指定してください。");
-        row("unknown class letter", true, "-c lz", "使う文字は l u d s で指定してください: lz");
-        row("flag with a value", true, "--crlf=1", "--crlf は値を取りません。");
-        row("stray argument", true, "-n 3 extra", "余分な引数があります: extra");
+            "A length must be a whole number from 8 to 128: 7");
+        row("range high to low", true, "-r 20-10",
+            "The smaller bound of the length range comes first: 20-10");
+        row("length and range", true, "-l 10 -r 8-9", "-l and -r cannot be given together.");
+        row("no class letter", true,
+            "--classes=", "Choose at least one of l u d s for the characters.");
+        row("unknown class letter", true, "-c lz", "Choose the characters with l u d s: lz");
+        row("flag with a value", true, "--crlf=1", "--crlf takes no value.");
+        row("stray argument", true, "-n 3 extra", "Unexpected argument: extra");
     }
     void usageErrors() {
         QFETCH(bool, storedClass);
@@ -81,12 +98,21 @@ private slots:
         QCOMPARE(std::get<TUsageError>(read).message, error);
     }
 
+    // Numbers are decimal digits and nothing else, spaces included.
+    void numbersWithSpaces() {
+        for (const QString &count : {QStringLiteral(" 5"), QStringLiteral("5 ")}) {
+            const auto command =
+                ParseCommandLine({QStringLiteral("sortena-cli"), QStringLiteral("-n"), count});
+            QVERIFY(std::holds_alternative<TUsageError>(command));
+        }
+    }
+
     // The stored settings as the window shows them, each overridden by its
     // option and by nothing else.
     void requests() {
-        TPassSettings stored = Stored(true);
-        stored.PasswordLengthFixed = 500;
-        stored.Output = 60000;
+        TStoredSettings stored = Stored(true);
+        stored.settings.PasswordLengthFixed = 500;
+        stored.settings.Output = 60000;
         const auto plain = std::get<TCliRequest>(Read("", stored));
         QCOMPARE(plain.count, 50000);
         QCOMPARE(plain.settings.PasswordLengthFixed, 128);
@@ -108,11 +134,20 @@ private slots:
         QCOMPARE(all.lineEnd, QByteArray("\r\n"));
         QCOMPARE(all.output, QStringLiteral("list.txt"));
 
-        const auto range = std::get<TCliRequest>(Read("-r 9-16", stored));
+        // Both bounds included: the window's range one higher.
+        const auto range = std::get<TCliRequest>(Read("-r 9-16 -x A -x B", stored));
         QCOMPARE(range.settings.LengthKind, 1);
         QCOMPARE(range.settings.PasswordLengthStart, 9);
-        QCOMPARE(range.settings.PasswordLengthEnd, 16);
-        QCOMPARE(range.settings.ExclusionChar, QStringLiteral("abc"));
+        QCOMPARE(range.settings.PasswordLengthEnd, 17);
+        QCOMPARE(range.settings.ExclusionChar, QStringLiteral("AB"));
+
+        // "-" is standard output; without a file, every class.
+        const auto first = std::get<TCliRequest>(Read("-o -", {FirstTryDefaults(), {}}));
+        QVERIFY(!first.output);
+        QVERIFY(first.settings.Char1 && first.settings.Char2 && first.settings.Char3 &&
+                first.settings.Char4);
+        QCOMPARE(first.count, 50);
+        QCOMPARE(first.settings.PasswordLengthFixed, 8);
     }
 
     void helpAndVersion() {

@@ -43,8 +43,18 @@ class TestCli : public QObject {
     QString program_;
     QString settings_;
 
-    TRun Run(const QStringList &arguments, const QString &program = {}) {
+    // Runs the program (or `program`) in a C.UTF-8 locale, English, or with
+    // `language` as LANGUAGE.
+    TRun Run(const QStringList &arguments, const QString &program = {},
+             const QString &language = {}) {
         QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        if (!language.isEmpty())
+            environment.insert(QStringLiteral("LANGUAGE"), language);
+        process.setProcessEnvironment(environment);
         process.start(program.isEmpty() ? program_ : program, arguments);
         process.closeWriteChannel();
         TRun run;
@@ -57,9 +67,9 @@ class TestCli : public QObject {
     }
 
     // Runs bash with `script`, the program's path as $1.
-    TRun Shell(const QString &script) {
+    TRun Shell(const QString &script, const QString &language = {}) {
         return Run({QStringLiteral("-c"), script, QStringLiteral("sh"), program_},
-                   QStringLiteral("bash"));
+                   QStringLiteral("bash"), language);
     }
 
 private slots:
@@ -92,7 +102,11 @@ private slots:
             return QString::fromUtf8(line).split(u' ', Qt::SkipEmptyParts);
         };
 
-        // What the window would make.
+        // What the window would make; without its file, every class.
+        QTest::newRow("first try: no settings file")
+            << QByteArray() << args("") << 0 << 50 << 8 << 8 << "luds"
+            << ""
+            << "";
         QTest::newRow("window defaults, one class")
             << QByteArray() << args("-c l") << 0 << 50 << 8 << 8 << "l"
             << ""
@@ -117,8 +131,16 @@ private slots:
         QTest::newRow("look-alikes added to the stored exclusions")
             << chosen << args("-s -n 500") << 0 << 500 << 12 << 19 << "ld"
             << QStringLiteral("abc") + similar << "";
-        QTest::newRow("range given high to low")
-            << QByteArray() << args("-c lu -r 20-12 -n 300") << 0 << 300 << 12 << 19 << "lu"
+        QTest::newRow("range, both bounds included")
+            << QByteArray() << args("-c lu -r 12-20 -n 300") << 0 << 300 << 12 << 20 << "lu"
+            << ""
+            << "";
+        QTest::newRow("exclusions of two -x added up")
+            << QByteArray() << args("-c d -x 012 -x 345 -n 300") << 0 << 300 << 8 << 8 << "d"
+            << "012345"
+            << "";
+        QTest::newRow("-o - is standard output")
+            << QByteArray() << args("-c u -o - -n 3") << 0 << 3 << 8 << 8 << "u"
             << ""
             << "";
         QTest::newRow("range of one length")
@@ -148,9 +170,13 @@ private slots:
         };
         // Every usage error is read in-process (test_CliArguments); here the
         // way one reaches a script.
-        usage("unknown option", chosen, "--bogus", QStringLiteral("不明なオプションです: bogus"));
+        usage("unknown option", chosen, "--bogus", QStringLiteral("Unknown option: --bogus"));
         usage("missing settings file", chosen, "--settings /nonexistent/sortena.ini",
-              QStringLiteral("設定ファイルを読めません: /nonexistent/sortena.ini"));
+              QStringLiteral("The settings file cannot be read: /nonexistent/sortena.ini"));
+        usage("stored settings choose no class", QByteArray("[Setting]\nChar1=0\n"), "",
+              QStringLiteral("The settings in %1 choose no characters for the passwords; "
+                             "choose them with -c")
+                  .arg(settings_));
     }
     void arguments() {
         QFETCH(QByteArray, settings);
@@ -170,7 +196,7 @@ private slots:
         if (status != 0) {
             QVERIFY(run.out.isEmpty());
             QVERIFY2(run.error.contains(error), qPrintable(run.error));
-            QVERIFY(run.error.contains(QStringLiteral("sortena-cli --help")));
+            QVERIFY(run.error.contains(QStringLiteral("Run sortena-cli --help")));
             return;
         }
         QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
@@ -221,7 +247,7 @@ private slots:
         const TRun help = Run({QStringLiteral("--help")});
         QCOMPARE(help.status, 0);
         const QString text = QString::fromUtf8(help.out);
-        QVERIFY(text.startsWith(QStringLiteral("使い方: sortena-cli [オプション]\n")));
+        QVERIFY(text.startsWith(QStringLiteral("Usage: sortena-cli [OPTION]...\n")));
         for (const char *option : {"--count", "--length", "--range", "--classes", "--exclude",
                                    "--no-similar", "--output", "--crlf", "--settings", "--version"})
             QVERIFY2(text.contains(QLatin1String(option)), option);
@@ -229,6 +255,83 @@ private slots:
         const TRun version = Run({QStringLiteral("--version")});
         QCOMPARE(version.status, 0);
         QCOMPARE(version.out, QByteArray("sortena-cli 1.0.0.0\n"));
+
+        // Help and version that cannot be written are failed writes.
+        for (const char *option : {"--help", "--version"}) {
+            const TRun full = Shell(QStringLiteral("\"$1\" %1 > /dev/full").arg(option));
+            QCOMPARE(full.status, 1);
+            QVERIFY2(full.error.contains(QStringLiteral("Standard output cannot be written")),
+                     qPrintable(full.error));
+        }
+    }
+
+    // The user's language as LANGUAGE (or LC_ALL, LC_MESSAGES, LANG) gives
+    // it: Japanese where asked for, English otherwise.
+    void languages_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("help");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("C") << QString() << QStringLiteral("Usage: sortena-cli [OPTION]...")
+                           << QStringLiteral("Unknown option: -z");
+        QTest::newRow("LANGUAGE=ja")
+            << QStringLiteral("ja") << QStringLiteral("使い方: sortena-cli [オプション]...")
+            << QStringLiteral("不明なオプションです: -z");
+    }
+    void languages() {
+        QFETCH(QString, language);
+        QFETCH(QString, help);
+        QFETCH(QString, error);
+        const TRun shown = Run({QStringLiteral("--help")}, {}, language);
+        QCOMPARE(shown.status, 0);
+        QVERIFY2(QString::fromUtf8(shown.out).startsWith(help + u'\n'), shown.out.constData());
+        const TRun wrong = Run({QStringLiteral("-z")}, {}, language);
+        QCOMPARE(wrong.status, 2);
+        QVERIFY2(wrong.error.contains(error), qPrintable(wrong.error));
+    }
+
+    // -r MIN-MAX gives both bounds.
+    void rangeReachesItsBounds() {
+        for (const char *range : {"8-9", "127-128"}) {
+            const TRun run =
+                Run({QStringLiteral("-c"), QStringLiteral("l"), QStringLiteral("-r"),
+                     QString::fromLatin1(range), QStringLiteral("-n"), QStringLiteral("2000")});
+            QCOMPARE(run.status, 0);
+            QSet<qsizetype> lengths;
+            for (const QByteArray &line : run.out.chopped(1).split('\n'))
+                lengths.insert(line.size());
+            const QList<QByteArray> bounds = QByteArray(range).split('-');
+            QCOMPARE(lengths, (QSet<qsizetype>{bounds[0].toInt(), bounds[1].toInt()}));
+        }
+    }
+
+    // An unreadable settings file beside the program is said, and the
+    // defaults make passwords.
+    void unreadableSettingsWarned() {
+        QVERIFY(QDir(folder_.path()).mkdir(QStringLiteral("sortena.ini")));
+        const TRun run = Run({QStringLiteral("-n"), QStringLiteral("2")});
+        QVERIFY(QDir(settings_).removeRecursively());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out.count('\n'), 2);
+        QVERIFY2(
+            run.error.contains(QStringLiteral("Warning: %1 cannot be read; the defaults are used.")
+                                   .arg(settings_)),
+            qPrintable(run.error));
+    }
+
+    // A character device is written to as the shell's > would: no
+    // replacement, no change of mode.
+    void outputToADevice() {
+        struct stat before {};
+        QCOMPARE(::stat("/dev/null", &before), 0);
+        const TRun run = Run({QStringLiteral("-c"), QStringLiteral("l"), QStringLiteral("-o"),
+                              QStringLiteral("/dev/null")});
+        QCOMPARE(run.status, 0);
+        QVERIFY(run.out.isEmpty());
+        struct stat after {};
+        QCOMPARE(::stat("/dev/null", &after), 0);
+        QVERIFY(S_ISCHR(after.st_mode));
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_rdev, before.st_rdev);
     }
 
     // -o writes the list as the window saves it: CR LF lines, private, in
@@ -259,13 +362,19 @@ private slots:
     // kept as it was, nothing half-written left behind.
     void outputRefused_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("a folder where the file should be") << QStringLiteral("folder");
-        QTest::newRow("a path through a regular file") << QStringLiteral("through file");
-        QTest::newRow("file size limit reached midway") << QStringLiteral("size limit");
-        QTest::newRow("another user's link in a shared folder") << QStringLiteral("link");
+        QTest::addColumn<QString>("reason"); // the C library's text, in C.UTF-8
+        QTest::newRow("a folder where the file should be")
+            << QStringLiteral("folder") << QStringLiteral("Is a directory");
+        QTest::newRow("a path through a regular file")
+            << QStringLiteral("through file") << QStringLiteral("Not a directory");
+        QTest::newRow("file size limit reached midway")
+            << QStringLiteral("size limit") << QStringLiteral("File too large");
+        QTest::newRow("another user's link in a shared folder")
+            << QStringLiteral("link") << QStringLiteral("Permission denied");
     }
     void outputRefused() {
         QFETCH(QString, kind);
+        QFETCH(QString, reason);
         QTemporaryDir work;
         QVERIFY(work.isValid());
         const QString earlier = work.filePath(QStringLiteral("earlier.txt"));
@@ -295,8 +404,10 @@ private slots:
         const TRun run = Run({QStringLiteral("-c"), script, QStringLiteral("sh"), program_, target},
                              QStringLiteral("bash"));
         QCOMPARE(run.status, 1);
-        QVERIFY2(run.error.contains(QStringLiteral("出力結果の保存に失敗しました: ") + target),
-                 qPrintable(run.error));
+        QVERIFY2(
+            run.error.contains(
+                QStringLiteral("The passwords could not be saved to %1: %2").arg(target, reason)),
+            qPrintable(run.error));
         QCOMPARE(ReadAll(earlier), QByteArray("an earlier list\r\n"));
         // Nothing else in the folders: no temporary file left.
         QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
@@ -320,7 +431,8 @@ private slots:
     void fullStandardOutput() {
         const TRun run = Shell(QStringLiteral("\"$1\" -c l -n 10 > /dev/full"));
         QCOMPARE(run.status, 1);
-        QVERIFY2(run.error.contains(QStringLiteral("標準出力に書き込めません")),
+        QVERIFY2(run.error.contains(
+                     QStringLiteral("Standard output cannot be written: No space left on device")),
                  qPrintable(run.error));
     }
 };

@@ -53,4 +53,8 @@ struct TFilePlace {
 // without waiting on it.
 std::optional<QByteArray> ReadRegularFile(const TFilePlace &place);
 
+// Whether anything is at the place's name (a file, a folder, a link even to
+// nothing).
+bool SomethingAt(const TFilePlace &place);
+
 } // namespace runtime

@@ -70,6 +70,10 @@ public:
     bool Commit(QByteArrayView last = {});
     // Whether a failed Commit left the file neither old nor new.
     bool Damaged() const;
+    // After a failure, the system's error number of its cause (ENOSPC, EACCES,
+    // EISDIR, ...; EACCES for a link or a file of another user that the
+    // rules refuse).
+    int Error() const;
 
     struct TState;
 

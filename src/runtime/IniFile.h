@@ -36,6 +36,7 @@ public:
     TIniFile(TFilePlace place, QString displayName);
 
     const QString &FileName() const { return fileName_; }
+    const TFilePlace &Place() const { return place_; }
 
     QString ReadString(QStringView section, QStringView key, const QString &defaultValue) const;
     // ReadString, then the integer rule; the default when the rule fails.

@@ -1,18 +1,42 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
+
+#include <optional>
 
 namespace runtime {
 
 enum class TStreamWrite {
     Written,
     Closed, // the reader went away (a pipe closed by head)
-    Failed,
+    Failed, // errno tells why
 };
 
 // Writes all of `bytes` to standard output.
 TStreamWrite WriteStandardOutput(QByteArrayView bytes);
 // Writes `bytes` to standard error, as far as it takes them.
 void WriteStandardError(QByteArrayView bytes);
+
+// A character device (/dev/null, a terminal) opened for writing as the
+// shell's > opens it: written to directly, never replaced, its mode left
+// alone. Only the device itself at `path`, not a link to one.
+class TDeviceOutput {
+public:
+    // None where no character device is at `path` (errno 0), or where one is
+    // and cannot be opened (errno tells why).
+    static std::optional<TDeviceOutput> Open(const QByteArray &path);
+    ~TDeviceOutput();
+    TDeviceOutput(TDeviceOutput &&other) noexcept;
+    TDeviceOutput &operator=(TDeviceOutput &&) = delete;
+    TDeviceOutput(const TDeviceOutput &) = delete;
+    TDeviceOutput &operator=(const TDeviceOutput &) = delete;
+
+    TStreamWrite Write(QByteArrayView bytes);
+
+private:
+    explicit TDeviceOutput(int fd) : fd_(fd) {}
+    int fd_;
+};
 
 } // namespace runtime

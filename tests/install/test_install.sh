@@ -16,18 +16,40 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 [ -x "$prefix/sortena" ] || fail "no program in the folder"
 
 # The command-line program beside it reads the settings the window stores
-# in that folder, and its manual page lies there too.
+# in that folder.
 [ -x "$prefix/sortena-cli" ] || fail "no sortena-cli in the folder"
 printf '[Setting]\nChar3=1\nPasswordLengthFixed=12\nOutput=3\n' >"$prefix/sortena.ini"
 [ "$("$prefix/sortena-cli" | grep -cx '[0-9]\{12\}')" = 3 ] ||
     fail "sortena-cli does not make what the folder's sortena.ini asks for"
 rm "$prefix/sortena.ini"
-[ -f "$prefix/sortena-cli.1" ] || fail "no manual page in the folder"
-if command -v groff >/dev/null; then
-    warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z -k <"$prefix/sortena-cli.1" 2>&1)
-    [ -z "$warnings" ] || fail "the manual page does not render cleanly: $warnings"
-    LC_ALL=C.UTF-8 groff -man -Tutf8 -k <"$prefix/sortena-cli.1" 2>/dev/null | grep -q '似通った文字' ||
-        fail "the manual page does not describe the options"
+# Its manual pages, English and Japanese, where man finds them through the
+# folder's man/; each renders cleanly, with every heading's name.
+for page in "$prefix/man/man1/sortena-cli.1" "$prefix/man/ja/man1/sortena-cli.1"; do
+    [ -f "$page" ] || fail "no manual page $page"
+    if command -v groff >/dev/null; then
+        warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z -k <"$page" 2>&1)
+        [ -z "$warnings" ] || fail "$page does not render cleanly: $warnings"
+    fi
+    if command -v mandoc >/dev/null; then
+        lint=$(mandoc -T lint "$page" 2>&1) || fail "mandoc finds faults in $page: $lint"
+    fi
+    if command -v man >/dev/null; then
+        rendered=$(env -i PATH="$PATH" LANG=C.UTF-8 MANWIDTH=80 man -l "$page" 2>&1)
+        while IFS= read -r heading; do
+            heading=${heading#.SH }
+            heading=${heading//\"/}
+            [ -n "$heading" ] || fail "$page has an empty heading"
+            grep -qxF "$heading" <<<"$rendered" || fail "$page renders without its heading $heading"
+        done < <(grep '^\.SH ' "$page")
+    fi
+done
+if command -v man >/dev/null; then
+    env -i PATH="$PATH" LANG=C MANPATH="$prefix/man" man sortena-cli 2>/dev/null | grep -q '^SETTINGS FILE$' ||
+        fail "man does not find the English page through MANPATH"
+    env -i PATH="$PATH" LANG=C man -M "$prefix/man" sortena-cli 2>/dev/null | grep -q 'PasswordLengthStart' ||
+        fail "the English page does not describe the settings file"
+    env -i PATH="$PATH" LANG=C.UTF-8 man -l "$prefix/man/ja/man1/sortena-cli.1" 2>/dev/null |
+        grep -q '似通った文字' || fail "the Japanese page does not describe the options"
 fi
 [ "$(head -c 8 "$prefix/sortena.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
     fail "sortena.png is no PNG"

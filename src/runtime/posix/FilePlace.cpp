@@ -55,8 +55,10 @@ TFd OpenFolder(const TFilePlace &place) {
 }
 
 std::optional<TTarget> Resolve(const TFilePlace &place) {
-    if (!UsableName(place.name))
+    if (!UsableName(place.name)) {
+        errno = place.name.isEmpty() && place.folderPath == "." ? ENOENT : EISDIR;
         return std::nullopt;
+    }
     TTarget target;
     target.folder = OpenFolder(place);
     target.name = place.name;
@@ -71,6 +73,7 @@ std::optional<TTarget> Resolve(const TFilePlace &place) {
             // No file yet; a link that names nothing is not followed.
             if (errno != ENOENT || links > 0)
                 return std::nullopt;
+            errno = 0;
             return target;
         }
         if (S_ISREG(st.st_mode)) {
@@ -78,19 +81,31 @@ std::optional<TTarget> Resolve(const TFilePlace &place) {
             target.exists = true;
             return target;
         }
-        if (!S_ISLNK(st.st_mode) || links >= 40 || !MayFollow(st, target.folderStatus))
+        // What a refusal tells: a folder, something else that is no file, a
+        // chain of links too long, a link the kernel's rule would not follow.
+        if (!S_ISLNK(st.st_mode)) {
+            errno = S_ISDIR(st.st_mode) ? EISDIR : EPERM;
             return std::nullopt;
+        }
+        if (links >= 40 || !MayFollow(st, target.folderStatus)) {
+            errno = links >= 40 ? ELOOP : EACCES;
+            return std::nullopt;
+        }
         QByteArray link(PATH_MAX, Qt::Uninitialized);
         const ssize_t size = ::readlinkat(target.folder.get(), target.name.constData(), link.data(),
                                           std::size_t(link.size()));
-        if (size <= 0 || size >= link.size())
+        if (size <= 0 || size >= link.size()) {
+            errno = size < 0 ? errno : ENAMETOOLONG;
             return std::nullopt;
+        }
         link.truncate(size);
         // The link's folders are opened by the kernel, from the folder
         // the link lies in; its last name is the next one to look at.
         const TFilePlace next = TFilePlace::FromNativePath(link);
-        if (!UsableName(next.name))
+        if (!UsableName(next.name)) {
+            errno = EISDIR;
             return std::nullopt;
+        }
         TFd nextFolder(::openat(target.folder.get(), next.folderPath.constData(),
                                 O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (!nextFolder.Valid())
@@ -102,6 +117,13 @@ std::optional<TTarget> Resolve(const TFilePlace &place) {
 }
 
 } // namespace posix
+
+bool SomethingAt(const TFilePlace &place) {
+    const posix::TFd folder = posix::OpenFolder(place);
+    struct stat st {};
+    return folder.Valid() && !place.name.isEmpty() &&
+           ::fstatat(folder.get(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
 
 std::optional<QByteArray> ReadRegularFile(const TFilePlace &place) {
     const std::optional<posix::TTarget> target = posix::Resolve(place);

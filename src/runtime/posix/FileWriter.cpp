@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace runtime {
 
@@ -40,6 +41,13 @@ struct TFileWriter::TState {
     posix::TReplacement replacement;
     QByteArray content; // written in place: all of it first
     bool damaged = false;
+    int error = 0; // what the system said of the first failure
+
+    void Fail() {
+        if (error == 0)
+            error = errno != 0 ? errno : EIO;
+        mode = TMode::Failed;
+    }
 };
 
 TFileWriter::TFileWriter(const TFilePlace &place, const TWriteRules &rules)
@@ -48,16 +56,23 @@ TFileWriter::TFileWriter(const TFilePlace &place, const TWriteRules &rules)
     d_->rules = rules;
     d_->target = posix::Resolve(place);
     const std::optional<posix::TTarget> &target = d_->target;
-    if (!target)
+    if (!target) {
+        d_->Fail();
         return;
+    }
     const int folder = target->folder.get();
-    if (target->exists && ::faccessat(folder, target->name.constData(), W_OK, AT_EACCESS) != 0)
+    if (target->exists && ::faccessat(folder, target->name.constData(), W_OK, AT_EACCESS) != 0) {
+        d_->Fail();
         return;
+    }
     // In a shared folder, another user's file is not written, neither
     // replaced nor in place (the kernel's fs.protected_regular).
     if (target->exists && posix::IsSharedFolder(target->folderStatus) &&
-        target->file.st_uid != ::geteuid() && target->file.st_uid != target->folderStatus.st_uid)
+        target->file.st_uid != ::geteuid() && target->file.st_uid != target->folderStatus.st_uid) {
+        errno = EACCES;
+        d_->Fail();
         return;
+    }
     if (!target->throughLink)
         posix::RemoveStaleTemporaries(folder, target->name);
     // A file with other names is written in place, so that they all keep
@@ -71,10 +86,13 @@ TFileWriter::TFileWriter(const TFilePlace &place, const TWriteRules &rules)
         d_->mode = TMode::Replace;
         break;
     case TBegin::Failed:
+        d_->Fail();
         break;
     case TBegin::NotPossible:
         if (target->exists)
             d_->mode = TMode::InPlace;
+        else
+            d_->Fail();
         break;
     }
 }
@@ -88,7 +106,7 @@ bool TFileWriter::Write(QByteArrayView piece) {
     switch (d_->mode) {
     case TMode::Replace:
         if (!d_->replacement.Write(piece))
-            d_->mode = TMode::Failed;
+            d_->Fail();
         break;
     case TMode::InPlace:
         AppendWithoutCopies(d_->content, piece);
@@ -119,12 +137,18 @@ bool TFileWriter::Commit(QByteArrayView last) {
     case TMode::Failed:
         break;
     }
+    if (!done)
+        d_->Fail();
     d_->mode = TMode::Failed; // once
     return done;
 }
 
 bool TFileWriter::Damaged() const {
     return d_->damaged;
+}
+
+int TFileWriter::Error() const {
+    return d_->error;
 }
 
 bool WriteFileContent(const TFilePlace &place, QByteArrayView content, const TWriteRules &rules) {

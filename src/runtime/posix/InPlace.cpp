@@ -28,9 +28,13 @@ TInPlace WriteInPlace(const TTarget &target, QByteArrayView content, const TWrit
     const TFd fd(::openat(target.folder.get(), target.name.constData(),
                           O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
-    if (!fd.Valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_dev != target.file.st_dev || st.st_ino != target.file.st_ino)
+    if (!fd.Valid() || ::fstat(fd.get(), &st) != 0)
         return TInPlace::Failed;
+    if (!S_ISREG(st.st_mode) || st.st_dev != target.file.st_dev ||
+        st.st_ino != target.file.st_ino) {
+        errno = EAGAIN; // replaced since it was looked at
+        return TInPlace::Failed;
+    }
     // Passwords never lie in a file others may read, not for a moment.
     const mode_t mode = FinalMode(target, rules);
     if ((st.st_mode & 07777) != mode) {
@@ -49,8 +53,10 @@ TInPlace WriteInPlace(const TTarget &target, QByteArrayView content, const TWrit
     // the old file is touched.
     rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-        rlim_t(newSize) > limit.rlim_cur)
+        rlim_t(newSize) > limit.rlim_cur) {
+        errno = EFBIG;
         return TInPlace::Failed;
+    }
     if (newSize > oldSize) {
         Step("fallocate");
         if (::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, off_t(newSize)) != 0 &&
@@ -95,7 +101,11 @@ TInPlace WriteInPlace(const TTarget &target, QByteArrayView content, const TWrit
     }();
     if (done)
         return TInPlace::Written;
-    return Restore(fd.get(), *old) ? TInPlace::Failed : TInPlace::Damaged;
+    // What failed is what the caller is told, not what the restore met.
+    const int error = errno;
+    const TInPlace result = Restore(fd.get(), *old) ? TInPlace::Failed : TInPlace::Damaged;
+    errno = error;
+    return result;
 }
 
 } // namespace runtime::posix

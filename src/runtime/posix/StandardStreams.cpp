@@ -1,5 +1,9 @@
 #include "runtime/StandardStreams.h"
 
+#include "runtime/posix/Descriptor.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +20,8 @@ TStreamWrite WriteAll(int fd, QByteArrayView bytes) {
             continue;
         if (n < 0 && errno == EPIPE)
             return TStreamWrite::Closed;
+        if (n == 0)
+            errno = EIO;
         if (n <= 0)
             return TStreamWrite::Failed;
         done += n;
@@ -31,6 +37,38 @@ TStreamWrite WriteStandardOutput(QByteArrayView bytes) {
 
 void WriteStandardError(QByteArrayView bytes) {
     WriteAll(STDERR_FILENO, bytes);
+}
+
+std::optional<TDeviceOutput> TDeviceOutput::Open(const QByteArray &path) {
+    struct stat st {};
+    if (path.isEmpty() || ::lstat(path.constData(), &st) != 0 || !S_ISCHR(st.st_mode)) {
+        errno = 0;
+        return std::nullopt;
+    }
+    posix::TFd fd(::open(path.constData(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.Valid())
+        return std::nullopt;
+    // Still the device looked at, not something put there since.
+    struct stat opened {};
+    if (::fstat(fd.get(), &opened) != 0 || !S_ISCHR(opened.st_mode) ||
+        opened.st_rdev != st.st_rdev) {
+        errno = EAGAIN;
+        return std::nullopt;
+    }
+    return TDeviceOutput(fd.Release());
+}
+
+TDeviceOutput::~TDeviceOutput() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+TDeviceOutput::TDeviceOutput(TDeviceOutput &&other) noexcept : fd_(other.fd_) {
+    other.fd_ = -1;
+}
+
+TStreamWrite TDeviceOutput::Write(QByteArrayView bytes) {
+    return WriteAll(fd_, bytes);
 }
 
 } // namespace runtime
