@@ -183,6 +183,41 @@ void BM_SortenaCli(benchmark::State &state) {
 }
 BENCHMARK(BM_SortenaCli)->Args({50000, 128})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Start-up per call, as scripts that make one password per account pay it:
+// 200 calls of `sortena-cli -n 1 -l 16` against 200 of `pwgen -s 16 1`.
+constexpr int kCalls = 200;
+
+void BM_SortenaCliCalls(benchmark::State &state) {
+    const std::vector<std::string> arguments = {SORTENA_CLI, "-n", "1", "-l", "16"};
+    for (auto _ : state) {
+        for (int call = 0; call < kCalls; ++call) {
+            if (!RunToNull(arguments)) {
+                state.SkipWithError("sortena-cli failed");
+                return;
+            }
+        }
+    }
+}
+BENCHMARK(BM_SortenaCliCalls)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PwgenCalls(benchmark::State &state) {
+    const QString pwgen = QStandardPaths::findExecutable(QStringLiteral("pwgen"));
+    if (pwgen.isEmpty()) {
+        state.SkipWithError("pwgen is not installed (apt-get install pwgen)");
+        return;
+    }
+    const std::vector<std::string> arguments = {pwgen.toStdString(), "-s", "16", "1"};
+    for (auto _ : state) {
+        for (int call = 0; call < kCalls; ++call) {
+            if (!RunToNull(arguments)) {
+                state.SkipWithError("pwgen failed");
+                return;
+            }
+        }
+    }
+}
+BENCHMARK(BM_PwgenCalls)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -196,5 +231,7 @@ int main(int argc, char **argv) {
          {"speed-up over pwgen -s -y 128 50000", "BM_CreatePasswords/50000/128/real_time",
           "BM_Pwgen/50000/128/iterations:3/real_time", true},
          {"sortena-cli speed-up over pwgen -s -y 128 50000, whole processes",
-          "BM_SortenaCli/50000/128/real_time", "BM_Pwgen/50000/128/iterations:3/real_time", true}});
+          "BM_SortenaCli/50000/128/real_time", "BM_Pwgen/50000/128/iterations:3/real_time", true},
+         {"sortena-cli per call / pwgen per call (200 calls of one password of 16)",
+          "BM_SortenaCliCalls/real_time", "BM_PwgenCalls/real_time"}});
 }

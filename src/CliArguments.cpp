@@ -5,7 +5,6 @@
 #include "generator.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace {

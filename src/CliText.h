@@ -1,11 +1,19 @@
 #pragma once
 
-// The context of sortena-cli's texts for translation (lupdate finds them as
-// SortenaCli::tr("...")): English in the source, Japanese in
-// translations/sortena-cli_ja.ts.
+// sortena-cli's texts: English in the source, found by lupdate as
+// SortenaCli::tr("..."), translated through the translator installed with
+// SetCliTranslator (Japanese, translations/sortena-cli_ja.ts). The program
+// runs without an application object, so the texts do not go through
+// QCoreApplication's translators.
 
-#include <QCoreApplication>
+#include <QString>
+
+class QTranslator;
 
 struct SortenaCli {
-    Q_DECLARE_TR_FUNCTIONS(SortenaCli)
+    // `text` in the user's language, where the translator has it.
+    static QString tr(const char *text);
 };
+
+// The translator of the texts from now on; none for English.
+void SetCliTranslator(const QTranslator *translator);

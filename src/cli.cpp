@@ -16,7 +16,6 @@
 #include "runtime/Wipe.h"
 #include "settings.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -24,6 +23,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -79,8 +79,11 @@ template <class Take> bool MakeBlocks(const TCliRequest &request, Take &&take) {
 template <class Write>
 runtime::TStreamWrite WriteLines(const TCliRequest &request, QByteArrayView lineEnd,
                                  Write &&write) {
+    // Room for a block, or for all of a shorter run: a whole block's room
+    // would be touched for nothing when it is wiped.
+    const std::int64_t all = request.count * (LongestPassword(request.settings) + lineEnd.size());
     QByteArray text;
-    text.reserve(kBlockBytes);
+    text.reserve(qsizetype(std::min<std::int64_t>(kBlockBytes, all)));
     const runtime::TWipeOnExit wipe(text);
     runtime::TStreamWrite result = runtime::TStreamWrite::Written;
     MakeBlocks(request, [&](const TPasswordList &list) {
@@ -199,18 +202,22 @@ int main(int argc, char *argv[]) {
     // Before any password exists: no core file, no dumping of the process.
     runtime::ProtectProcessMemory();
     runtime::IgnoreWriteSignals();
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("sortena-cli"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(SORTENA_VERSION));
+    // No application object: a run needs none of its event loop, and it
+    // costs a sixth of the start (measured with perf stat). The locale is
+    // the user's, for the C library's reasons and the encoding of names.
+    std::setlocale(LC_ALL, "");
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     // The user's language, as LANGUAGE, LC_ALL, LC_MESSAGES and LANG give it.
     QTranslator translator;
-    if (translator.load(QLocale(), QStringLiteral("sortena-cli"), QStringLiteral("_"),
+    if (translator.load(QLocale::system(), QStringLiteral("sortena-cli"), QStringLiteral("_"),
                         QStringLiteral(":/i18n")))
-        QCoreApplication::installTranslator(&translator);
+        SetCliTranslator(&translator);
     // Whatever a run throws (no memory left) ends it here, with the lists'
     // buffers wiped on the way out.
     try {
-        return Run(QCoreApplication::arguments());
+        return Run(arguments);
     } catch (const std::exception &e) {
         Say(QStringLiteral("sortena-cli: ") + QString::fromLocal8Bit(e.what()));
         return kWriteFailed;

@@ -59,7 +59,7 @@ Manual: man sortena-cli
   -c, --classes SET      使う文字: l 英小文字、u 英大文字、d 数字、s 記号
                          （例: -c lud）
   -x, --exclude CHARS    パスワードに含めない文字（繰り返すと追加）
-  -s, --no-similar       似通った文字（l i I O 0 1 ; : " '）も含めない
+  -s, --no-similar       似通った文字（l i I O 0 1 ; : &quot; &apos;）も含めない
   -o, --output FILE      FILE に保存する（ウィンドウの保存と同じく各行 CR LF、
                          本人だけが読めるファイル。書き終えてから置き換える）。
                          - は標準出力。デバイスにはそのまま書き込む

@@ -46,9 +46,12 @@ TProgramFile FindProgramFile() {
         if (place.folder)
             return {place, command};
     }
-    const QByteArray exe = QFile::encodeName(QCoreApplication::applicationFilePath());
-    if (exe.startsWith('/'))
-        return {TFilePlace::FromNativePath(exe), exe};
+    // What the application object found, where there is one.
+    if (QCoreApplication::instance()) {
+        const QByteArray exe = QFile::encodeName(QCoreApplication::applicationFilePath());
+        if (exe.startsWith('/'))
+            return {TFilePlace::FromNativePath(exe), exe};
+    }
     return {};
 }
 
