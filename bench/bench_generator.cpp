@@ -187,16 +187,20 @@ BENCHMARK(BM_SortenaCli)->Args({50000, 128})->Unit(benchmark::kMillisecond)->Use
 // 200 calls of `sortena-cli -n 1 -l 16` against 200 of `pwgen -s 16 1`.
 constexpr int kCalls = 200;
 
-void BM_SortenaCliCalls(benchmark::State &state) {
-    const std::vector<std::string> arguments = {SORTENA_CLI, "-n", "1", "-l", "16"};
+// Times kCalls runs of `arguments` (the program first).
+void TimeCalls(benchmark::State &state, const std::vector<std::string> &arguments) {
     for (auto _ : state) {
         for (int call = 0; call < kCalls; ++call) {
             if (!RunToNull(arguments)) {
-                state.SkipWithError("sortena-cli failed");
+                state.SkipWithError((arguments[0] + " failed").c_str());
                 return;
             }
         }
     }
+}
+
+void BM_SortenaCliCalls(benchmark::State &state) {
+    TimeCalls(state, {SORTENA_CLI, "-n", "1", "-l", "16"});
 }
 BENCHMARK(BM_SortenaCliCalls)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -206,15 +210,7 @@ void BM_PwgenCalls(benchmark::State &state) {
         state.SkipWithError("pwgen is not installed (apt-get install pwgen)");
         return;
     }
-    const std::vector<std::string> arguments = {pwgen.toStdString(), "-s", "16", "1"};
-    for (auto _ : state) {
-        for (int call = 0; call < kCalls; ++call) {
-            if (!RunToNull(arguments)) {
-                state.SkipWithError("pwgen failed");
-                return;
-            }
-        }
-    }
+    TimeCalls(state, {pwgen.toStdString(), "-s", "16", "1"});
 }
 BENCHMARK(BM_PwgenCalls)->Unit(benchmark::kMillisecond)->UseRealTime();
 
