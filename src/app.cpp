@@ -6,6 +6,9 @@
 int main(int argc, char *argv[]) {
     // Before any password exists: no core file, no dumping of the process.
     runtime::ProtectProcessMemory();
+    // A file size limit met while storing is a failed write, whose old
+    // bytes go back, not a signal that ends the program half-way.
+    runtime::IgnoreWriteSignals();
     // The font system reads its configuration meanwhile.
     toolkit::TFontWarmUp fonts;
     // The application object derives the application title from the

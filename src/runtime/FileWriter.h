@@ -41,13 +41,15 @@ struct TWriteRules {
 // file gets the rules' mode (less the umask). An existing file that the user
 // may write is written in place instead where no temporary file can be made
 // (a folder the user may not write), where the owner or the attributes
-// cannot be kept, or where it has other names (hard links): the pieces are
-// gathered first, the room for them is made, the old bytes are kept until
-// the new ones are synced and put back when anything fails, and a shrinking
-// file is written padded to its old size (with the rules' filler), synced
-// and only then cut. In a sticky folder that others may write, a file that
-// is neither the user's nor the folder's owner's is never written
-// (fs.protected_regular).
+// cannot be kept, or where it has other names (hard links; not in a sticky
+// folder that every user may write, where such a file is replaced): the
+// pieces are gathered first, the room for them is made (the file size limit
+// checked against every size the file reaches), the old bytes are kept
+// until the new ones are synced and put back, with the old mode, when
+// anything fails, and a shrinking file is written padded to its old size
+// (with the rules' filler), synced and only then cut. In a sticky folder
+// that others may write, a file that is neither the user's nor the
+// folder's owner's is never written (fs.protected_regular).
 //
 // A failure (no access, no room, a failed write or sync, something other
 // than a regular file at the target, a link that may not be followed)

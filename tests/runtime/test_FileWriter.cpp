@@ -191,6 +191,9 @@ private slots:
         QTest::newRow("failed sync, growing") << QStringLiteral("sync 1") << 6000;
         QTest::newRow("failed sync, shrinking") << QStringLiteral("sync 1") << 100;
         QTest::newRow("failed sync after the cut") << QStringLiteral("sync 2") << 100;
+        // The padded write reaches the old size, which the limit is below.
+        QTest::newRow("file size limit below the old size, shrinking")
+            << QStringLiteral("limit below") << 100;
     }
     void inPlaceFailureLeavesTheOldFile() {
         QFETCH(QString, failure);
@@ -222,15 +225,23 @@ private slots:
                 return ::fsync(fd);
             });
             bool saved = false;
+            bool damaged = false;
             {
                 std::optional<TFileSizeLimit> limit;
                 if (failure == QLatin1String("limit"))
                     limit.emplace(rlim_t(old.size() + 10));
-                saved = WriteFileContent(path, content);
+                if (failure == QLatin1String("limit below"))
+                    limit.emplace(rlim_t(old.size() - 10));
+                runtime::TFileWriter writer(runtime::TFilePlace::FromPath(path), {});
+                saved = writer.Commit(content);
+                damaged = writer.Damaged();
             }
             runtime::SetSyncForTesting(nullptr);
             if (saved)
                 return 1;
+            // Failed cleanly: the old bytes went back, or were never touched.
+            if (damaged)
+                return 5;
             if (ReadAll(path) != old || ReadAll(path + QStringLiteral(".2")) != old)
                 return 2;
             QFile::remove(folder + QStringLiteral("/filler"));
@@ -250,6 +261,55 @@ private slots:
         } else {
             QCOMPARE(attempt(dir_.path()), 0);
         }
+    }
+
+    // A private save written in place that fails leaves the file's mode as
+    // it was, as well as its bytes.
+    void failedPrivateSaveKeepsTheMode_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("file size limit") << QStringLiteral("limit");
+        QTest::newRow("failed sync") << QStringLiteral("sync");
+    }
+    void failedPrivateSaveKeepsTheMode() {
+        QFETCH(QString, failure);
+        const QByteArray old = OldSettings();
+        WriteAll(Path(), old);
+        SecondName(Path());
+        QVERIFY(::chmod(Native(Path()).constData(), 0644) == 0);
+        if (failure == QLatin1String("sync"))
+            runtime::SetSyncForTesting([](int fd) {
+                // The data's sync fails, the restore's succeeds.
+                static int calls = 0;
+                return ++calls % 2 == 1 ? (errno = EIO, -1) : ::fsync(fd);
+            });
+        bool saved = true;
+        {
+            std::optional<TFileSizeLimit> limit;
+            if (failure == QLatin1String("limit"))
+                limit.emplace(rlim_t(old.size() + 10));
+            saved = WriteFileContent(Path(), QByteArray(6000, 'n'), TWriteRules::Private());
+        }
+        runtime::SetSyncForTesting(nullptr);
+        QVERIFY(!saved);
+        QCOMPARE(ReadAll(Path()), old);
+        QCOMPARE(ModeOf(Path()), 0644);
+    }
+
+    // In a sticky folder that every user may write, a file with a second
+    // name (which another user may have made) is replaced, never written
+    // in place: the other name keeps the old bytes.
+    void secondNameInASharedFolderIsReplaced() {
+        const QString shared = dir_.filePath(QStringLiteral("shared"));
+        QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("shared")));
+        QVERIFY(::chmod(Native(shared).constData(), 01777) == 0);
+        const QString path = shared + QStringLiteral("/daily.txt");
+        WriteAll(path, "old\r\n");
+        const QString other = dir_.filePath(QStringLiteral("vault"));
+        QVERIFY(::link(Native(path).constData(), Native(other).constData()) == 0);
+        QVERIFY(WriteFileContent(path, "secret\r\n", TWriteRules::Private()));
+        QCOMPARE(ReadAll(path), QByteArray("secret\r\n"));
+        QCOMPARE(ReadAll(other), QByteArray("old\r\n"));
+        QCOMPARE(ModeOf(path), 0600);
     }
 
     // A kill at any step of a write in place (before each of its system

@@ -6,6 +6,7 @@
 #include "runtime/posix/TemporaryFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,8 +77,13 @@ TFileWriter::TFileWriter(const TFilePlace &place, const TWriteRules &rules)
     if (!target->throughLink)
         posix::RemoveStaleTemporaries(folder, target->name);
     // A file with other names is written in place, so that they all keep
-    // naming it.
-    if (target->exists && target->file.st_nlink > 1) {
+    // naming it; but not in a sticky folder that every user may write,
+    // where another user may have made the other name to have the file
+    // written: there it is replaced, and the other names keep the old file.
+    const bool everyoneWrites = posix::IsSharedFolder(target->folderStatus) &&
+                                (target->folderStatus.st_mode & S_IWOTH) != 0;
+    const bool mayWriteInPlace = !(target->file.st_nlink > 1 && everyoneWrites);
+    if (target->exists && target->file.st_nlink > 1 && mayWriteInPlace) {
         d_->mode = TMode::InPlace;
         return;
     }
@@ -89,7 +95,7 @@ TFileWriter::TFileWriter(const TFilePlace &place, const TWriteRules &rules)
         d_->Fail();
         break;
     case TBegin::NotPossible:
-        if (target->exists)
+        if (target->exists && mayWriteInPlace)
             d_->mode = TMode::InPlace;
         else
             d_->Fail();

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace runtime::posix {
@@ -35,13 +36,6 @@ TInPlace WriteInPlace(const TTarget &target, QByteArrayView content, const TWrit
         errno = EAGAIN; // replaced since it was looked at
         return TInPlace::Failed;
     }
-    // Passwords never lie in a file others may read, not for a moment.
-    const mode_t mode = FinalMode(target, rules);
-    if ((st.st_mode & 07777) != mode) {
-        Step("fchmod");
-        if (::fchmod(fd.get(), mode) != 0)
-            return TInPlace::Failed;
-    }
     Step("read");
     std::optional<QByteArray> old = ReadAll(fd.get(), st.st_size);
     if (!old)
@@ -50,10 +44,12 @@ TInPlace WriteInPlace(const TTarget &target, QByteArrayView content, const TWrit
     const qsizetype oldSize = old->size();
     const qsizetype newSize = content.size();
     // Room first: a full disk or a file size limit fails before a byte of
-    // the old file is touched.
+    // the old file, or its mode, is touched. The limit holds for every size
+    // the file reaches: the new content, padded to the old size while it is
+    // shorter, and the old bytes where they go back.
     rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-        rlim_t(newSize) > limit.rlim_cur) {
+        rlim_t(std::max(newSize, oldSize)) > limit.rlim_cur) {
         errno = EFBIG;
         return TInPlace::Failed;
     }
@@ -61,6 +57,15 @@ TInPlace WriteInPlace(const TTarget &target, QByteArrayView content, const TWrit
         Step("fallocate");
         if (::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, off_t(newSize)) != 0 &&
             errno != EOPNOTSUPP && errno != ENOSYS)
+            return TInPlace::Failed;
+    }
+    // Passwords never lie in a file others may read, not for a moment: the
+    // mode goes first, and back where the write fails.
+    const mode_t oldMode = st.st_mode & 07777;
+    const mode_t mode = FinalMode(target, rules);
+    if (oldMode != mode) {
+        Step("fchmod");
+        if (::fchmod(fd.get(), mode) != 0)
             return TInPlace::Failed;
     }
     // A shorter content is written padded to the old size, so that the file
@@ -103,7 +108,9 @@ TInPlace WriteInPlace(const TTarget &target, QByteArrayView content, const TWrit
         return TInPlace::Written;
     // What failed is what the caller is told, not what the restore met.
     const int error = errno;
-    const TInPlace result = Restore(fd.get(), *old) ? TInPlace::Failed : TInPlace::Damaged;
+    const bool restored = Restore(fd.get(), *old);
+    const bool modeBack = oldMode == mode || ::fchmod(fd.get(), oldMode) == 0;
+    const TInPlace result = restored && modeBack ? TInPlace::Failed : TInPlace::Damaged;
     errno = error;
     return result;
 }
