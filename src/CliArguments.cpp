@@ -7,6 +7,9 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // A number of decimal digits only (no sign, no spaces, no 0x) within
@@ -45,6 +48,51 @@ QString ParseError(const QCommandLineParser &parser) {
     if (const QRegularExpressionMatch m = unexpected.match(error); m.hasMatch())
         return SortenaCli::tr("%1 takes no value.").arg(m.captured(1));
     return SortenaCli::tr("The options cannot be read: %1").arg(error);
+}
+
+// The last value of the option -SHORT / --LONG among `arguments` as given,
+// read by the parser's rules: "-oFILE", "-o FILE", "-so FILE" (flags before
+// it), "--output=FILE", "--output FILE"; nothing after "--" is an option.
+QByteArray RawValue(const QList<QByteArray> &arguments, char shortName, QByteArrayView longName) {
+    // The options that take a value, which may hide a flag in theirs.
+    static constexpr QByteArrayView kShortWithValue("nlrcxo");
+    static constexpr QByteArrayView kLongWithValue[] = {"count",   "length", "range",   "classes",
+                                                        "exclude", "output", "settings"};
+    QByteArray value;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QByteArray &argument = arguments[i];
+        if (argument == "--")
+            break;
+        if (argument.startsWith("--")) {
+            const qsizetype equals = argument.indexOf('=');
+            const QByteArrayView name =
+                QByteArrayView(argument).sliced(2, (equals < 0 ? argument.size() : equals) - 2);
+            const bool takesValue = std::find(std::begin(kLongWithValue), std::end(kLongWithValue),
+                                              name) != std::end(kLongWithValue);
+            QByteArray given;
+            if (equals >= 0)
+                given = argument.sliced(equals + 1);
+            else if (takesValue && i + 1 < arguments.size())
+                given = arguments[++i];
+            if (name == longName)
+                value = given;
+            continue;
+        }
+        if (!argument.startsWith('-') || argument.size() < 2)
+            continue;
+        for (qsizetype at = 1; at < argument.size(); ++at) {
+            const char option = argument[at];
+            if (!kShortWithValue.contains(option))
+                continue;
+            QByteArray given = argument.sliced(at + 1);
+            if (given.isEmpty() && i + 1 < arguments.size())
+                given = arguments[++i];
+            if (option == shortName)
+                value = given;
+            break;
+        }
+    }
+    return value;
 }
 
 QCommandLineOption Option(const char *shortName, const char *longName, const char *value = "") {
@@ -92,7 +140,10 @@ QString HelpText() {
         "Manual: man sortena-cli\n");
 }
 
-std::variant<TCliCommand, TUsageError> ParseCommandLine(const QStringList &arguments) {
+std::variant<TCliCommand, TUsageError> ParseCommandLine(const QList<QByteArray> &argv) {
+    QStringList arguments;
+    for (const QByteArray &argument : argv)
+        arguments << QString::fromLocal8Bit(argument);
     QCommandLineParser parser;
     // The parser's own help and errors are English: these are the program's.
     const QCommandLineOption help = Option("h", "help");
@@ -176,8 +227,10 @@ std::variant<TCliCommand, TUsageError> ParseCommandLine(const QStringList &argum
     if (parser.isSet(exclude))
         command.exclude = parser.values(exclude).join(QString());
     command.noSimilar = parser.isSet(noSimilar);
-    if (parser.isSet(output))
+    if (parser.isSet(output)) {
         command.output = parser.value(output);
+        command.outputPath = RawValue(argv, 'o', "output");
+    }
     command.crlf = parser.isSet(crlf);
     return command;
 }
@@ -219,8 +272,10 @@ std::variant<TCliRequest, TUsageError> MakeRequest(const TCliCommand &command,
         return TUsageError{SortenaCli::tr("No character is left for the passwords; "
                                           "check the characters to leave out (-x, -s).")};
     }
-    if (command.output != QStringLiteral("-"))
+    if (command.output && command.outputPath != "-") {
         request.output = command.output;
+        request.outputPath = command.outputPath;
+    }
     request.lineEnd = command.crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
     return request;
 }

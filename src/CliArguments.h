@@ -32,6 +32,7 @@ struct TCliCommand {
     std::optional<QString> exclude; // every -x, in order
     bool noSimilar = false;
     std::optional<QString> output;
+    QByteArray outputPath; // -o's value as given, byte for byte
     bool crlf = false;
 };
 
@@ -47,7 +48,8 @@ struct TStoredSettings {
 struct TCliRequest {
     TPassSettings settings;
     std::int64_t count = 0;
-    std::optional<QString> output; // standard output when none (or "-")
+    std::optional<QString> output; // standard output when none (or "-"), as shown
+    QByteArray outputPath;         // the file's path as given, byte for byte
     QByteArray lineEnd;            // of standard output; a file's lines end with CR LF
 };
 
@@ -57,8 +59,10 @@ inline constexpr std::int64_t kMostPasswords = 10'000'000;
 // The defaults without a settings file: the window's, with every class.
 TPassSettings FirstTryDefaults();
 
-// `arguments` as QCoreApplication::arguments() gives them, the program first.
-std::variant<TCliCommand, TUsageError> ParseCommandLine(const QStringList &arguments);
+// The arguments as the program got them (bytes, the program first). Names
+// stay bytes: a file name that is no text in the user's encoding is used as
+// given.
+std::variant<TCliCommand, TUsageError> ParseCommandLine(const QList<QByteArray> &arguments);
 
 // The stored settings as the window shows them, each overridden by an option.
 std::variant<TCliRequest, TUsageError> MakeRequest(const TCliCommand &command,

@@ -110,14 +110,14 @@ int WriteFailed(const QString &path, int error) {
 int WriteFile(const TCliRequest &request) {
     const QString &path = *request.output;
     if (std::optional<runtime::TDeviceOutput> device =
-            runtime::TDeviceOutput::Open(QFile::encodeName(path))) {
+            runtime::TDeviceOutput::Open(request.outputPath)) {
         const runtime::TStreamWrite result = WriteLines(
             request, "\r\n", [&device](QByteArrayView text) { return device->Write(text); });
         return result == runtime::TStreamWrite::Written ? kDone : WriteFailed(path, errno);
     } else if (errno != 0) {
         return WriteFailed(path, errno);
     }
-    TListFile file(runtime::TFilePlace::FromPath(path));
+    TListFile file(runtime::TFilePlace::FromNativePath(request.outputPath));
     if (MakeBlocks(request, [&file](const TPasswordList &list) { return file.Append(list); }) &&
         file.Commit())
         return kDone;
@@ -173,7 +173,7 @@ std::variant<TStoredSettings, TUsageError> StoredSettings(const TCliCommand &com
     return TStoredSettings{FirstTryDefaults(), std::nullopt};
 }
 
-int Run(const QStringList &arguments) {
+int Run(const QList<QByteArray> &arguments) {
     const auto parsed = ParseCommandLine(arguments);
     if (const auto *error = std::get_if<TUsageError>(&parsed))
         return Usage(*error);
@@ -206,9 +206,9 @@ int main(int argc, char *argv[]) {
     // costs a sixth of the start (measured with perf stat). The locale is
     // the user's, for the C library's reasons and the encoding of names.
     std::setlocale(LC_ALL, "");
-    QStringList arguments;
+    QList<QByteArray> arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << QByteArray(argv[i]);
     // The user's language, as LANGUAGE, LC_ALL, LC_MESSAGES and LANG give it.
     QTranslator translator;
     if (translator.load(QLocale::system(), QStringLiteral("sortena-cli"), QStringLiteral("_"),

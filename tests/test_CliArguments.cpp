@@ -8,9 +8,11 @@
 
 namespace {
 
-QStringList Line(const char *line) {
-    QStringList arguments{QStringLiteral("sortena-cli")};
-    arguments += QString::fromUtf8(line).split(u' ', Qt::SkipEmptyParts);
+QList<QByteArray> Line(const char *line) {
+    QList<QByteArray> arguments{"sortena-cli"};
+    for (const QByteArray &word : QByteArray(line).split(' '))
+        if (!word.isEmpty())
+            arguments << word;
     return arguments;
 }
 
@@ -101,8 +103,7 @@ private slots:
     // Numbers are decimal digits and nothing else, spaces included.
     void numbersWithSpaces() {
         for (const QString &count : {QStringLiteral(" 5"), QStringLiteral("5 ")}) {
-            const auto command =
-                ParseCommandLine({QStringLiteral("sortena-cli"), QStringLiteral("-n"), count});
+            const auto command = ParseCommandLine({"sortena-cli", "-n", count.toUtf8()});
             QVERIFY(std::holds_alternative<TUsageError>(command));
         }
     }
@@ -148,6 +149,35 @@ private slots:
                 first.settings.Char4);
         QCOMPARE(first.count, 50);
         QCOMPARE(first.settings.PasswordLengthFixed, 8);
+    }
+
+    // The output's path as given, byte for byte, however the option is
+    // written, and whatever values other options take.
+    void outputPathAsGiven_data() {
+        QTest::addColumn<QList<QByteArray>>("arguments");
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("-o FILE") << QList<QByteArray>{"sortena-cli", "-o", "bad\xff.txt"}
+                                 << QByteArray("bad\xff.txt");
+        QTest::newRow("-oFILE") << QList<QByteArray>{"sortena-cli", "-obad\xfe.txt"}
+                                << QByteArray("bad\xfe.txt");
+        QTest::newRow("flags before it")
+            << QList<QByteArray>{"sortena-cli", "-so", "a\xff"} << QByteArray("a\xff");
+        QTest::newRow("--output=FILE")
+            << QList<QByteArray>{"sortena-cli", "--output=b\xff"} << QByteArray("b\xff");
+        QTest::newRow("--output FILE, after an exclusion that looks like it")
+            << QList<QByteArray>{"sortena-cli", "-x", "-o", "--output", "c\xff"}
+            << QByteArray("c\xff");
+        QTest::newRow("the last one")
+            << QList<QByteArray>{"sortena-cli", "-o", "one", "-o", "two"} << QByteArray("two");
+    }
+    void outputPathAsGiven() {
+        QFETCH(QList<QByteArray>, arguments);
+        QFETCH(QByteArray, path);
+        const auto command = ParseCommandLine(arguments);
+        QVERIFY(std::holds_alternative<TCliCommand>(command));
+        QCOMPARE(std::get<TCliCommand>(command).outputPath, path);
+        const auto request = MakeRequest(std::get<TCliCommand>(command), {FirstTryDefaults(), {}});
+        QCOMPARE(std::get<TCliRequest>(request).outputPath, path);
     }
 
     void helpAndVersion() {

@@ -67,8 +67,8 @@ class TestCli : public QObject {
     }
 
     // Runs bash with `script`, the program's path as $1.
-    TRun Shell(const QString &script, const QString &language = {}) {
-        return Run({QStringLiteral("-c"), script, QStringLiteral("sh"), program_},
+    TRun Shell(const QString &script, const QString &language = {}, const QStringList &more = {}) {
+        return Run(QStringList{QStringLiteral("-c"), script, QStringLiteral("sh"), program_} + more,
                    QStringLiteral("bash"), language);
     }
 
@@ -356,6 +356,24 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(list).constData(), &st), 0);
         QCOMPARE(int(st.st_mode & 07777), 0600);
         QVERIFY(QFile::remove(list));
+    }
+
+    // Names are bytes: two names that are no text each get a file of their
+    // own, under exactly their name.
+    void outputNamesAsBytes() {
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const TRun run =
+            Shell(QStringLiteral("cd \"$2\" && \"$1\" -n 1 -o \"$(printf 'bad\\377.txt')\" && "
+                                 "\"$1\" -n 2 -o \"$(printf 'bad\\376.txt')\""),
+                  {}, {work.path()});
+        QCOMPARE(run.status, 0);
+        const QByteArray folder = QFile::encodeName(work.path());
+        struct stat st {};
+        QCOMPARE(::stat((folder + "/bad\xff.txt").constData(), &st), 0);
+        QCOMPARE(qint64(st.st_size), qint64(10));
+        QCOMPARE(::stat((folder + "/bad\xfe.txt").constData(), &st), 0);
+        QCOMPARE(qint64(st.st_size), qint64(20));
     }
 
     // The window's refusals, a case each: no file written, an earlier one
