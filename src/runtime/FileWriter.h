@@ -42,7 +42,11 @@ struct TWriteRules {
 // may write is written in place instead where no temporary file can be made
 // (a folder the user may not write), where the owner or the attributes
 // cannot be kept, or where it has other names (hard links; not in a sticky
-// folder that every user may write, where such a file is replaced): the
+// folder that every user may write, where such a file is replaced). A
+// private file (a list) is written in place only where nobody else can have
+// it open (the user's own, one name, no rights for others, no ACL): with
+// other names it is replaced, and where it cannot be replaced the write
+// fails. In place, the
 // pieces are gathered first, the room for them is made (the file size limit
 // checked against every size the file reaches), the old bytes are kept
 // until the new ones are synced and put back, with the old mode, when

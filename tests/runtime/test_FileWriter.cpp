@@ -263,8 +263,8 @@ private slots:
         }
     }
 
-    // A private save written in place that fails leaves the file's mode as
-    // it was, as well as its bytes.
+    // A private save over a file that others may read (with a second name)
+    // that fails leaves the file's mode as it was, as well as its bytes.
     void failedPrivateSaveKeepsTheMode_data() {
         QTest::addColumn<QString>("failure");
         QTest::newRow("file size limit") << QStringLiteral("limit");
@@ -293,6 +293,24 @@ private slots:
         QVERIFY(!saved);
         QCOMPARE(ReadAll(Path()), old);
         QCOMPARE(ModeOf(Path()), 0644);
+    }
+
+    // A list saved over a file that a reader opened before: the reader's
+    // descriptor never reads a password. A second name of the user's own is
+    // split off and keeps the old list.
+    void readerOpenedBeforeReadsNoPassword() {
+        const QByteArray old("the old list\r\n");
+        WriteAll(Path(), old);
+        QVERIFY(::chmod(Native(Path()).constData(), 0644) == 0);
+        SecondName(Path());
+        QFile reader(Path());
+        QVERIFY(reader.open(QIODevice::ReadOnly));
+        QVERIFY(WriteFileContent(Path(), "secret\r\n", TWriteRules::Private()));
+        QCOMPARE(ReadAll(Path()), QByteArray("secret\r\n"));
+        QCOMPARE(ModeOf(Path()), 0600);
+        QCOMPARE(reader.readAll(), old);
+        QCOMPARE(ReadAll(Path() + QStringLiteral(".2")), old);
+        QCOMPARE(ModeOf(Path() + QStringLiteral(".2")), 0644);
     }
 
     // In a sticky folder that every user may write, a file with a second
@@ -337,7 +355,7 @@ private slots:
         QSet<QByteArray> seen;
         const std::optional<int> kills = KillAtEveryStep(
             runtime::SetInPlaceStepForTesting,
-            [&] { return WriteFileContent(path, content, TWriteRules::Private()) ? 0 : 1; },
+            [&] { return WriteFileContent(path, content) ? 0 : 1; },
             [&](bool) {
                 const QByteArray now = reads(ReadAll(path));
                 seen.insert(now);
@@ -363,10 +381,10 @@ private slots:
         QCOMPARE(Entries(), (QStringList{QStringLiteral("list.txt"), QStringLiteral("plain")}));
     }
 
-    // Each kind of folder and file, as a user without root's rights: a
-    // file the user may write is written even in a folder where no new file
-    // may be made (in place), but a list of passwords only where it can be
-    // made private; nothing else changes.
+    // Each kind of folder and file, as a user without root's rights: a list
+    // of passwords is written in a folder where no new file may be made (in
+    // place) only into the user's own file that is private already, so that
+    // no descriptor opened before reads it; nothing else changes.
     void permissions_data() {
         QTest::addColumn<int>("fileMode"); // -1: no file
         QTest::addColumn<bool>("ownFile");
@@ -374,7 +392,9 @@ private slots:
         QTest::addColumn<bool>("saved");
         QTest::newRow("new file, folder writable") << -1 << true << 0777 << true;
         QTest::newRow("new file, folder not writable") << -1 << true << 0555 << false;
-        QTest::newRow("own writable file, folder not writable") << 0666 << true << 0555 << true;
+        QTest::newRow("own private file, folder not writable") << 0600 << true << 0555 << true;
+        QTest::newRow("own file others may read, folder not writable")
+            << 0644 << true << 0555 << false;
         QTest::newRow("another's writable file, folder not writable")
             << 0666 << false << 0555 << false;
         QTest::newRow("read-only file, folder writable") << 0444 << true << 0777 << false;
@@ -406,8 +426,8 @@ private slots:
         QCOMPARE(*result, saved ? 0 : 1);
         if (fileMode >= 0 || saved)
             QCOMPARE(ReadAll(Path()), saved ? QByteArray("new\r\n") : old);
-        if (saved)
-            QCOMPARE(ModeOf(Path()), 0600);
+        if (saved || fileMode >= 0)
+            QCOMPARE(ModeOf(Path()), saved ? 0600 : fileMode);
         QCOMPARE(Entries(),
                  fileMode >= 0 || saved ? QStringList{QStringLiteral("list.txt")} : QStringList());
     }

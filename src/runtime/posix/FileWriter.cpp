@@ -82,7 +82,12 @@ TFileWriter::TFileWriter(const TFilePlace &place, const TWriteRules &rules)
     // written: there it is replaced, and the other names keep the old file.
     const bool everyoneWrites = posix::IsSharedFolder(target->folderStatus) &&
                                 (target->folderStatus.st_mode & S_IWOTH) != 0;
-    const bool mayWriteInPlace = !(target->file.st_nlink > 1 && everyoneWrites);
+    // A file of secrets is written in place only where nobody else can have
+    // it open: otherwise a descriptor opened before the save would read the
+    // secrets. Where it has other names it is replaced, and they keep the
+    // old file (as editors split them off).
+    const bool mayWriteInPlace = rules.privateFile ? posix::OpenToTheUserAlone(*target)
+                                                   : !(target->file.st_nlink > 1 && everyoneWrites);
     if (target->exists && target->file.st_nlink > 1 && mayWriteInPlace) {
         d_->mode = TMode::InPlace;
         return;
@@ -95,10 +100,13 @@ TFileWriter::TFileWriter(const TFilePlace &place, const TWriteRules &rules)
         d_->Fail();
         break;
     case TBegin::NotPossible:
-        if (target->exists && mayWriteInPlace)
+        if (target->exists && mayWriteInPlace) {
             d_->mode = TMode::InPlace;
-        else
+        } else {
+            if (target->exists)
+                errno = EACCES; // a file others may have open, in a folder that refuses a new one
             d_->Fail();
+        }
         break;
     }
 }

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,19 @@ bool Restore(int fd, QByteArrayView old) {
 }
 
 } // namespace
+
+bool OpenToTheUserAlone(const TTarget &target) {
+    const struct stat &st = target.file;
+    if (!target.exists || st.st_uid != ::geteuid() || st.st_nlink != 1 || (st.st_mode & 077) != 0)
+        return false;
+    const TFd fd(::openat(target.folder.get(), target.name.constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.Valid())
+        return false;
+    // An ACL names others who may have opened it.
+    return ::fgetxattr(fd.get(), "system.posix_acl_access", nullptr, 0) < 0 &&
+           (errno == ENODATA || errno == ENOTSUP);
+}
 
 TInPlace WriteInPlace(const TTarget &target, QByteArrayView content, const TWriteRules &rules) {
     Step("open");
