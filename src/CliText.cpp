@@ -10,7 +10,7 @@ const QTranslator *cliTranslator = nullptr;
 
 QString SortenaCli::tr(const char *text) {
     if (cliTranslator) {
-        const QString translated = cliTranslator->translate("SortenaCli", text);
+        QString translated = cliTranslator->translate("SortenaCli", text);
         if (!translated.isEmpty())
             return translated;
     }
