@@ -81,9 +81,8 @@ public:
     // rules refuse).
     int Error() const;
 
-    struct TState;
-
 private:
+    struct TState;
     std::unique_ptr<TState> d_;
 };
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <memory>
 #include <optional>
 
 namespace runtime {
@@ -29,14 +30,14 @@ public:
     ~TDeviceOutput();
     TDeviceOutput(TDeviceOutput &&other) noexcept;
     TDeviceOutput &operator=(TDeviceOutput &&) = delete;
-    TDeviceOutput(const TDeviceOutput &) = delete;
-    TDeviceOutput &operator=(const TDeviceOutput &) = delete;
 
     TStreamWrite Write(QByteArrayView bytes);
 
+    struct TNative;
+
 private:
-    explicit TDeviceOutput(int fd) : fd_(fd) {}
-    int fd_;
+    explicit TDeviceOutput(std::unique_ptr<TNative> native);
+    std::unique_ptr<TNative> native_;
 };
 
 } // namespace runtime

@@ -39,6 +39,10 @@ void WriteStandardError(QByteArrayView bytes) {
     WriteAll(STDERR_FILENO, bytes);
 }
 
+struct TDeviceOutput::TNative {
+    posix::TFd fd;
+};
+
 std::optional<TDeviceOutput> TDeviceOutput::Open(const QByteArray &path) {
     struct stat st {};
     if (path.isEmpty() || ::lstat(path.constData(), &st) != 0 || !S_ISCHR(st.st_mode)) {
@@ -55,20 +59,17 @@ std::optional<TDeviceOutput> TDeviceOutput::Open(const QByteArray &path) {
         errno = EAGAIN;
         return std::nullopt;
     }
-    return TDeviceOutput(fd.Release());
+    return TDeviceOutput(std::make_unique<TNative>(TNative{std::move(fd)}));
 }
 
-TDeviceOutput::~TDeviceOutput() {
-    if (fd_ >= 0)
-        ::close(fd_);
-}
+TDeviceOutput::TDeviceOutput(std::unique_ptr<TNative> native) : native_(std::move(native)) {}
 
-TDeviceOutput::TDeviceOutput(TDeviceOutput &&other) noexcept : fd_(other.fd_) {
-    other.fd_ = -1;
-}
+TDeviceOutput::~TDeviceOutput() = default;
+
+TDeviceOutput::TDeviceOutput(TDeviceOutput &&other) noexcept = default;
 
 TStreamWrite TDeviceOutput::Write(QByteArrayView bytes) {
-    return WriteAll(fd_, bytes);
+    return WriteAll(native_->fd.get(), bytes);
 }
 
 } // namespace runtime
