@@ -41,12 +41,14 @@ struct TFilePlace {
     static TFilePlace FromPath(const QString &path);
 };
 
-// A link at a file's place is followed only as the kernel's rule for shared
-// folders (fs.protected_symlinks) would follow it, whether or not the
-// system has that rule on: in a sticky folder that others may write, only a
-// link owned by the user or by the folder's owner; elsewhere any link. A
-// link that may not be followed, or that names nothing, reads as no file and
-// cannot be written.
+// Every link on the way to a file, in its folders' part of the path as at
+// its name, is followed only as the kernel's rule for shared folders
+// (fs.protected_symlinks) would follow a link at the end, whether or not
+// the system has that rule on: in a sticky folder that others may write,
+// only a link owned by the user or by the folder's owner; elsewhere any
+// link. The path is walked a name at a time for this. A link that may not
+// be followed, or that names nothing, reads as no file and cannot be
+// written.
 
 // What a file holds when it is a regular file (or a link to one) that can be
 // read; none for anything else (missing, a folder, a pipe, a device), and

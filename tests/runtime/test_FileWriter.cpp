@@ -611,23 +611,35 @@ private slots:
     // world-writable) folder, whether or not its rule is on: one planted
     // by another user is refused, and nothing is written anywhere; the
     // user's own links and the folder owner's are followed, and so is any
-    // link in a folder that is not shared.
+    // link in a folder that is not shared. The rule holds for a link at the
+    // file's name and for one in the folder part of its path (a planted
+    // link to a folder whose names lead to the user's file).
     void links_data() {
         QTest::addColumn<int>("folderMode");
         QTest::addColumn<QString>("linkOwner");
+        QTest::addColumn<bool>("inFolderPart");
         QTest::addColumn<bool>("followed");
-        QTest::newRow("another user's, shared folder") << 01777 << QStringLiteral("other") << false;
-        QTest::newRow("the user's own, shared folder") << 01777 << QStringLiteral("user") << true;
-        QTest::newRow("the folder owner's, shared folder")
-            << 01777 << QStringLiteral("folder owner") << true;
-        QTest::newRow("another user's, sticky but not shared")
-            << 01755 << QStringLiteral("other") << true;
-        QTest::newRow("another user's, writable but not sticky")
-            << 0777 << QStringLiteral("other") << true;
+        for (const bool inFolderPart : {false, true}) {
+            const char *where = inFolderPart ? "folder part: " : "name: ";
+            auto row = [&](const char *name) {
+                return &QTest::newRow(QByteArray(where + QByteArray(name)).constData());
+            };
+            *row("another user's, shared folder")
+                << 01777 << QStringLiteral("other") << inFolderPart << false;
+            *row("the user's own, shared folder")
+                << 01777 << QStringLiteral("user") << inFolderPart << true;
+            *row("the folder owner's, shared folder")
+                << 01777 << QStringLiteral("folder owner") << inFolderPart << true;
+            *row("another user's, sticky but not shared")
+                << 01755 << QStringLiteral("other") << inFolderPart << true;
+            *row("another user's, writable but not sticky")
+                << 0777 << QStringLiteral("other") << inFolderPart << true;
+        }
     }
     void links() {
         QFETCH(int, folderMode);
         QFETCH(QString, linkOwner);
+        QFETCH(bool, inFolderPart);
         QFETCH(bool, followed);
         if (linkOwner != QLatin1String("user") && ::geteuid() != 0)
             QSKIP("Only root can plant a link of another user");
@@ -635,27 +647,42 @@ private slots:
         QVERIFY(QDir().mkdir(shared));
         const QString victim = dir_.filePath(QStringLiteral("notes.txt"));
         WriteAll(victim, "the user's notes\n");
-        for (const QString &name : {QStringLiteral("list.txt"), QStringLiteral("sortena.ini")}) {
-            const QString link = shared + u'/' + name;
-            QVERIFY(::symlink(Native(victim).constData(), Native(link).constData()) == 0);
+        auto plant = [&](const QString &target, const QString &link) {
+            QVERIFY(::symlink(Native(target).constData(), Native(link).constData()) == 0);
             if (linkOwner == QLatin1String("other"))
                 QVERIFY(::lchown(Native(link).constData(), kOtherUser, kOtherUser) == 0);
             if (linkOwner == QLatin1String("folder owner"))
                 QVERIFY(::lchown(Native(link).constData(), kFolderOwner, kFolderOwner) == 0);
+        };
+        // In the folder part: shared/adir leads to a folder of the link's
+        // owner, whose names there lead to the user's file.
+        const QString linkFolder = inFolderPart ? dir_.filePath(QStringLiteral("theirs")) : shared;
+        if (inFolderPart) {
+            QVERIFY(QDir().mkdir(linkFolder));
+            plant(linkFolder, shared + QStringLiteral("/adir"));
         }
+        for (const QString &name : {QStringLiteral("list.txt"), QStringLiteral("sortena.ini")})
+            plant(victim, linkFolder + u'/' + name);
         if (::geteuid() == 0)
             QVERIFY(::chown(Native(shared).constData(), kFolderOwner, kFolderOwner) == 0);
         QVERIFY(::chmod(Native(shared).constData(), mode_t(folderMode)) == 0);
 
-        const QString list = shared + QStringLiteral("/list.txt");
+        const QString list = shared + (inFolderPart ? QStringLiteral("/adir/list.txt")
+                                                    : QStringLiteral("/list.txt"));
         QCOMPARE(runtime::ReadRegularFile(runtime::TFilePlace::FromPath(list)).has_value(),
                  followed);
         QCOMPARE(WriteFileContent(list, "secret\r\n", TWriteRules::Private()), followed);
         QCOMPARE(ReadAll(victim),
                  followed ? QByteArray("secret\r\n") : QByteArray("the user's notes\n"));
-        QCOMPARE(Entries(shared),
+        QCOMPARE(Entries(linkFolder),
                  (QStringList{QStringLiteral("list.txt"), QStringLiteral("sortena.ini")}));
-        QCOMPARE(Entries(), (QStringList{QStringLiteral("notes.txt"), QStringLiteral("shared")}));
+        if (inFolderPart)
+            QCOMPARE(Entries(shared), QStringList{QStringLiteral("adir")});
+        QCOMPARE(Entries(),
+                 inFolderPart
+                     ? (QStringList{QStringLiteral("notes.txt"), QStringLiteral("shared"),
+                                    QStringLiteral("theirs")})
+                     : (QStringList{QStringLiteral("notes.txt"), QStringLiteral("shared")}));
     }
 
     // In a shared folder another user's file is not written, though it lets

@@ -1,10 +1,13 @@
 #include "runtime/posix/FilePlace.h"
 
+#include <QList>
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <vector>
 
 namespace runtime {
 
@@ -24,6 +27,23 @@ namespace posix {
 
 namespace {
 
+// As many links as the kernel follows on one path.
+constexpr int kMaxLinks = 40;
+
+// What the link at `name` in `folder` (or the link `folder` is, for an
+// empty name) names.
+std::optional<QByteArray> ReadLink(int folder, const QByteArray &name) {
+    QByteArray link(PATH_MAX, Qt::Uninitialized);
+    const ssize_t size =
+        ::readlinkat(folder, name.constData(), link.data(), std::size_t(link.size()));
+    if (size <= 0 || size >= link.size()) {
+        errno = size < 0 ? errno : ENAMETOOLONG;
+        return std::nullopt;
+    }
+    link.truncate(size);
+    return link;
+}
+
 bool UsableName(const QByteArray &name) {
     return !name.isEmpty() && !name.contains('/') && name != "." && name != "..";
 }
@@ -41,11 +61,65 @@ bool IsSharedFolder(const struct stat &folder) {
     return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & (S_IWOTH | S_IWGRP)) != 0;
 }
 
+TFd WalkToFolder(int start, const QByteArray &path) {
+    // The names still to walk, the next one last.
+    std::vector<QByteArray> names;
+    auto push = [&names](const QByteArray &part) {
+        const QList<QByteArray> parts = part.split('/');
+        names.insert(names.end(), parts.rbegin(), parts.rend());
+    };
+    auto root = [] { return TFd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)); };
+    TFd folder =
+        path.startsWith('/') ? root() : TFd(::openat(start, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    push(path);
+    int links = 0;
+    while (folder.Valid() && !names.empty()) {
+        const QByteArray name = std::move(names.back());
+        names.pop_back();
+        if (name.isEmpty() || name == ".")
+            continue;
+        // A folder (or "..", never a link) is entered as it is.
+        TFd next(::openat(folder.get(), name.constData(),
+                          O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (next.Valid()) {
+            folder = std::move(next);
+            continue;
+        }
+        if (errno != ENOTDIR && errno != ELOOP)
+            return TFd();
+        // A link: followed only by the rule, its own path walked the same way
+        // from the folder it lies in (or from the root).
+        const TFd link(::openat(folder.get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat linkStatus {};
+        struct stat folderStatus {};
+        if (!link.Valid() || ::fstat(link.get(), &linkStatus) != 0 ||
+            ::fstat(folder.get(), &folderStatus) != 0)
+            return TFd();
+        if (!S_ISLNK(linkStatus.st_mode)) {
+            errno = ENOTDIR;
+            return TFd();
+        }
+        if (++links > kMaxLinks || !MayFollow(linkStatus, folderStatus)) {
+            errno = links > kMaxLinks ? ELOOP : EACCES;
+            return TFd();
+        }
+        const std::optional<QByteArray> target = ReadLink(link.get(), "");
+        if (!target)
+            return TFd();
+        if (target->startsWith('/'))
+            folder = root();
+        push(*target);
+    }
+    if (!folder.Valid())
+        return folder;
+    // For reading where the user may list it, otherwise only as a place to
+    // look up names in.
+    TFd readable(::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return readable.Valid() ? std::move(readable) : std::move(folder);
+}
+
 TFd OpenFolder(const char *path) {
-    TFd fd(::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.Valid())
-        fd.Reset(::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC));
-    return fd;
+    return WalkToFolder(AT_FDCWD, QByteArray(path));
 }
 
 TFd OpenFolder(const TFilePlace &place) {
@@ -87,27 +161,21 @@ std::optional<TTarget> Resolve(const TFilePlace &place) {
             errno = S_ISDIR(st.st_mode) ? EISDIR : EPERM;
             return std::nullopt;
         }
-        if (links >= 40 || !MayFollow(st, target.folderStatus)) {
-            errno = links >= 40 ? ELOOP : EACCES;
+        if (links >= kMaxLinks || !MayFollow(st, target.folderStatus)) {
+            errno = links >= kMaxLinks ? ELOOP : EACCES;
             return std::nullopt;
         }
-        QByteArray link(PATH_MAX, Qt::Uninitialized);
-        const ssize_t size = ::readlinkat(target.folder.get(), target.name.constData(), link.data(),
-                                          std::size_t(link.size()));
-        if (size <= 0 || size >= link.size()) {
-            errno = size < 0 ? errno : ENAMETOOLONG;
+        const std::optional<QByteArray> link = ReadLink(target.folder.get(), target.name);
+        if (!link)
             return std::nullopt;
-        }
-        link.truncate(size);
-        // The link's folders are opened by the kernel, from the folder
-        // the link lies in; its last name is the next one to look at.
-        const TFilePlace next = TFilePlace::FromNativePath(link);
+        // The link's folders are walked as any path, from the folder the
+        // link lies in; its last name is the next one to look at.
+        const TFilePlace next = TFilePlace::FromNativePath(*link);
         if (!UsableName(next.name)) {
             errno = EISDIR;
             return std::nullopt;
         }
-        TFd nextFolder(::openat(target.folder.get(), next.folderPath.constData(),
-                                O_PATH | O_DIRECTORY | O_CLOEXEC));
+        TFd nextFolder = WalkToFolder(target.folder.get(), next.folderPath);
         if (!nextFolder.Valid())
             return std::nullopt;
         target.folder = std::move(nextFolder);

@@ -29,6 +29,14 @@ bool IsSharedFolder(const struct stat &folder);
 TFd OpenFolder(const TFilePlace &place);
 TFd OpenFolder(const char *path);
 
+// The folder `path` names, walked a name at a time from `start` (a folder's
+// descriptor, or AT_FDCWD; from the root where the path is absolute): every
+// link on the way, in the folder part as at the end, is followed only as
+// the rule below for a link at a file's name allows. Not valid where a
+// name is missing, is no folder, or is a link the rule refuses (errno says
+// which).
+TFd WalkToFolder(int start, const QByteArray &path);
+
 // A place's file: its folder (held open) and its name there, after the
 // links at the name that may be followed. `exists` tells whether a regular
 // file is there (`file` its status), `throughLink` whether a link led there.
