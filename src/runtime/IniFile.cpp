@@ -1,15 +1,16 @@
 #include "runtime/IniFile.h"
 
 #include "runtime/FileWriter.h"
-#include "runtime/FolderLock.h"
 #include "runtime/IniText.h"
 #include "runtime/IntegerRule.h"
+#include "runtime/StoreLock.h"
 
 namespace runtime {
 
 namespace {
 
-// How long a store waits for another copy's store into the same folder.
+// How long a store waits for another copy's store into the same file, and a
+// read for a store to end.
 constexpr int kLockWaitMs = 2000;
 
 bool HasLineBreak(QStringView value) {
@@ -26,7 +27,7 @@ TIniFile::TIniFile(TFilePlace place, QString displayName)
 
 QString TIniFile::ReadString(QStringView section, QStringView key,
                              const QString &defaultValue) const {
-    const std::optional<QByteArray> content = ReadRegularFile(place_);
+    const std::optional<QByteArray> content = ReadBetweenStores(place_, kLockWaitMs);
     if (!content)
         return defaultValue;
     return ini::Lookup(*content, section, key).value_or(defaultValue);
@@ -51,13 +52,15 @@ void TIniFile::WriteString(QStringView section, QStringView key, QStringView val
 
 void TIniFile::WriteStrings(QStringView section, const QList<std::pair<QString, QString>> &values) {
     // Two copies of the program storing at once must not lose each other's
-    // keys between reading the file and replacing it.
-    const TFolderLock lock(place_, kLockWaitMs);
+    // keys between reading the file and replacing it, nor a reader see a
+    // file written in place half-way; nothing is written without the lock.
+    const TStoreLock lock(place_, kLockWaitMs);
     if (!lock.Locked())
         ThrowCannotWrite();
 
-    // What the file holds now: nothing when it is missing; a write to
-    // anything but a regular file fails.
+    // What the file holds now (read past the lock, which this store holds):
+    // nothing when it is missing; a write to anything but a regular file
+    // fails.
     QByteArray content;
     if (const std::optional<QByteArray> current = ReadRegularFile(place_))
         content = *current;

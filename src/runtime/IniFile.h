@@ -25,8 +25,9 @@ public:
 // anything but a regular file (a pipe, a device), without waiting on it.
 // Writes replace the file atomically and durably where the folder allows a
 // temporary file, and otherwise write a writable file in place (see
-// TFileWriter), under a lock on the folder shared by every copy of the
-// program. A write that cannot be done raises EIniFileException with the
+// TFileWriter), under a lock that every copy of the program takes (see
+// TStoreLock), and reads wait for a store that holds it. A write that cannot
+// be done, or whose lock cannot be had, raises EIniFileException with the
 // file's name and leaves the file as it was.
 class TIniFile {
 public:

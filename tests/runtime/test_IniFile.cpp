@@ -1,12 +1,14 @@
 #include "runtime/FileWriter.h"
 #include "runtime/IniFile.h"
 #include "runtime/IniText.h"
+#include "runtime/StoreLock.h"
 #include "support/ChildProcess.h"
 #include "support/Files.h"
 
 #include <QtTest>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -46,6 +48,39 @@ bool HoldFolderLockAndGetKilled(const QString &dir) {
         ::waitpid(pid, nullptr, 0);
     }
     return locked;
+}
+
+// A child that takes a lock with `take` (as another user where `asOther`
+// and the test runs as root) and holds it until it is killed; its pid, or
+// -1 where it could not take it.
+template <class Take> pid_t HoldInChild(bool asOther, Take &&take) {
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (asOther && ::getuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            _exit(1);
+        if (!take() || ::write(ready[1], "x", 1) != 1)
+            _exit(1);
+        for (;;)
+            ::pause();
+    }
+    char byte = 0;
+    const bool held = pid > 0 && ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    ::close(ready[1]);
+    if (pid > 0 && !held) {
+        ::waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    return pid;
+}
+
+void EndChild(pid_t pid) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
 }
 
 } // namespace
@@ -436,6 +471,160 @@ private slots:
         TIniFile(Path()).WriteString(u"Setting", u"Output", u"7");
         QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(TIniFile(Path()).ReadInteger(u"Setting", u"Output", 0), 7);
+    }
+
+    // Only a store of the program's holds up a store: a user who may only
+    // read the folder or the file can take no lock that a store waits for;
+    // a store that holds its lock (stopped, say) makes the next one give up
+    // after the wait with the message, the file as it was, and so does one
+    // that holds the folder where no file is yet.
+    void locks_data() {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("another user, the folder, read-only")
+            << QStringLiteral("folder") << true << true;
+        QTest::newRow("another user, flock on the file, read-only")
+            << QStringLiteral("flock file") << true << true;
+        QTest::newRow("a store holding the file") << QStringLiteral("store") << true << false;
+        QTest::newRow("a store holding the folder, no file yet")
+            << QStringLiteral("store") << false << false;
+    }
+    void locks() {
+        QFETCH(QString, holder);
+        QFETCH(bool, fileExists);
+        QFETCH(bool, stored);
+        const QByteArray old = "[Setting]\nOutput=5\n";
+        if (fileExists) {
+            WriteAll(Path(), old);
+            QVERIFY(::chmod(QFile::encodeName(Path()).constData(), 0644) == 0);
+        }
+        QVERIFY(::chmod(QFile::encodeName(dir_.path()).constData(), 0755) == 0);
+        const QByteArray folder = QFile::encodeName(dir_.path());
+        const QByteArray file = QFile::encodeName(Path());
+        const TFilePlace place = TFilePlace::FromPath(Path());
+        const pid_t pid = HoldInChild(holder != QLatin1String("store"), [&] {
+            if (holder == QLatin1String("folder")) {
+                const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+                return fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+            }
+            if (holder == QLatin1String("flock file")) {
+                const int fd = ::open(file.constData(), O_RDONLY);
+                return fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+            }
+            // Kept open by the lock's holder, which never lets it go.
+            return (new TStoreLock(place, 0))->Locked();
+        });
+        QVERIFY(pid > 0);
+        QElapsedTimer timer;
+        timer.start();
+        if (stored) {
+            TIniFile(Path()).WriteString(u"Setting", u"Output", u"7");
+            QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+            QCOMPARE(TIniFile(Path()).ReadInteger(u"Setting", u"Output", 0), 7);
+        } else {
+            ExpectWriteFails(Path());
+            QVERIFY2(timer.elapsed() >= 1900, qPrintable(QString::number(timer.elapsed())));
+            QCOMPARE(QFileInfo::exists(Path()), fileExists);
+            if (fileExists)
+                QCOMPARE(ReadAll(Path()), old);
+        }
+        EndChild(pid);
+        QVERIFY(::chmod(folder.constData(), 0700) == 0);
+    }
+
+    // In an install folder others may enter but not list (0711), eight
+    // copies of another user storing into the settings file at once (in
+    // place, as the folder takes no new file) keep every key and every
+    // line they do not write.
+    void sharedInstallWithUnlistableFolder() {
+        if (::geteuid() != 0)
+            QSKIP("Only root can lay out a shared install for another user");
+        const QByteArray folder = QFile::encodeName(dir_.path());
+        WriteAll(Path(), "[Setting]\nOutput=5\n\n[Other]\nKept=yes\n");
+        QVERIFY(::chown(QFile::encodeName(Path()).constData(), kNobody, kNobody) == 0);
+        QVERIFY(::chmod(folder.constData(), 0711) == 0);
+        constexpr int kWriters = 8;
+        constexpr int kStores = 20;
+        QList<pid_t> children;
+        for (int w = 0; w < kWriters; ++w) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
+                    ::setuid(kNobody) != 0)
+                    _exit(1);
+                _exit(ResultOf([&] {
+                    TIniFile ini(Path());
+                    for (int store = 0; store < kStores; ++store)
+                        ini.WriteStrings(u"Setting",
+                                         {{QStringLiteral("W%1").arg(w), QString::number(store)},
+                                          {QStringLiteral("Output"), QString::number(w)}});
+                    return 0;
+                }));
+            }
+            QVERIFY(pid > 0);
+            children.append(pid);
+        }
+        for (const pid_t pid : children) {
+            int status = 0;
+            QCOMPARE(waitpid(pid, &status, 0), pid);
+            QVERIFY(WIFEXITED(status));
+            QCOMPARE(WEXITSTATUS(status), 0);
+        }
+        QVERIFY(::chmod(folder.constData(), 0700) == 0);
+        const QByteArray content = ReadAll(Path());
+        const TIniFile ini(Path());
+        for (int w = 0; w < kWriters; ++w)
+            QCOMPARE(ini.ReadInteger(u"Setting", QStringLiteral("W%1").arg(w), -1), kStores - 1);
+        QCOMPARE(ini.ReadString(u"Other", u"Kept", {}), QStringLiteral("yes"));
+        QVERIFY2(!content.contains('\0') && !content.contains('\r') && content.count('\n') == 13,
+                 content.constData());
+    }
+
+    // A reader never sees a store in place half-way: read while another
+    // copy stores 500 times (shrinking and growing the file in turn), the
+    // file is always exactly the old settings or the new.
+    void readersSeeWholeVersions() {
+        QByteArray tail = "\n[Other]\n";
+        for (int i = 0; tail.size() < 2000; ++i)
+            tail += "Line" + QByteArray::number(i) + "=something the program never writes\n";
+        const QByteArray longer = "[Setting]\nExclusionChar=" + QByteArray(300, 'a') + "\n" + tail;
+        const QByteArray shorter = "[Setting]\nExclusionChar=x\n" + tail;
+        WriteAll(Path(), longer);
+        // A second name: each store is written in place.
+        QVERIFY(::link(QFile::encodeName(Path()).constData(),
+                       QFile::encodeName(Path() + QStringLiteral(".2")).constData()) == 0);
+        struct stat before {};
+        QVERIFY(::stat(QFile::encodeName(Path()).constData(), &before) == 0);
+        const pid_t writer = fork();
+        if (writer == 0) {
+            _exit(ResultOf([&] {
+                TIniFile ini(Path());
+                for (int store = 0; store < 500; ++store)
+                    ini.WriteString(u"Setting", u"ExclusionChar",
+                                    store % 2 == 0 ? QStringLiteral("x") : QString(300, u'a'));
+                return 0;
+            }));
+        }
+        QVERIFY(writer > 0);
+        const TFilePlace place = TFilePlace::FromPath(Path());
+        int reads = 0;
+        int mixed = 0;
+        int status = 0;
+        while (waitpid(writer, &status, WNOHANG) == 0) {
+            const std::optional<QByteArray> content = ReadBetweenStores(place, 2000);
+            ++reads;
+            if (!content || (*content != longer && *content != shorter))
+                ++mixed;
+        }
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        struct stat after {};
+        QVERIFY(::stat(QFile::encodeName(Path()).constData(), &after) == 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QVERIFY(reads > 0);
+        QCOMPARE(mixed, 0);
+        QCOMPARE(ReadAll(Path()), longer);
     }
 
     // Eight copies storing together: no key is lost and no store waits for

@@ -184,6 +184,39 @@ std::optional<TTarget> Resolve(const TFilePlace &place) {
     }
 }
 
+TFd OpenForReading(const TFilePlace &place) {
+    const std::optional<TTarget> target = Resolve(place);
+    if (!target || !target->exists)
+        return TFd();
+    // Not blocking on a pipe put there since; anything but a regular file
+    // is no file here.
+    TFd fd(::openat(target->folder.get(), target->name.constData(),
+                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!fd.Valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return TFd();
+    return fd;
+}
+
+std::optional<QByteArray> ReadToEnd(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return std::nullopt;
+    QByteArray content;
+    content.reserve(qsizetype(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return content;
+        content.append(buffer, qsizetype(n));
+    }
+}
+
 } // namespace posix
 
 bool SomethingAt(const TFilePlace &place) {
@@ -194,29 +227,8 @@ bool SomethingAt(const TFilePlace &place) {
 }
 
 std::optional<QByteArray> ReadRegularFile(const TFilePlace &place) {
-    const std::optional<posix::TTarget> target = posix::Resolve(place);
-    if (!target || !target->exists)
-        return std::nullopt;
-    // Not blocking on a pipe put there since; anything but a regular file
-    // is no file here.
-    const posix::TFd fd(::openat(target->folder.get(), target->name.constData(),
-                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat st {};
-    if (!fd.Valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    QByteArray content;
-    content.reserve(qsizetype(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            return content;
-        content.append(buffer, qsizetype(n));
-    }
+    const posix::TFd fd = posix::OpenForReading(place);
+    return fd.Valid() ? posix::ReadToEnd(fd.get()) : std::nullopt;
 }
 
 } // namespace runtime

@@ -55,6 +55,12 @@ struct TTarget {
 // regular file is there.
 std::optional<TTarget> Resolve(const TFilePlace &place);
 
+// The place's regular file opened for reading (without waiting on a pipe
+// put there since); not valid for anything else.
+TFd OpenForReading(const TFilePlace &place);
+// What is left to read of an open file.
+std::optional<QByteArray> ReadToEnd(int fd);
+
 } // namespace posix
 
 } // namespace runtime

@@ -1,13 +1,8 @@
-#include "runtime/FolderLock.h"
-
-#include "runtime/posix/Descriptor.h"
-#include "runtime/posix/FilePlace.h"
+#include "runtime/posix/LockWait.h"
 
 #include <QElapsedTimer>
 
-#include <fcntl.h>
 #include <pthread.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,11 +15,7 @@
 #define sigev_notify_thread_id _sigev_un._tid
 #endif
 
-namespace runtime {
-
-struct TFolderLock::TNative {
-    posix::TFd fd; // closing it releases the lock
-};
+namespace runtime::posix {
 
 namespace {
 
@@ -35,16 +26,21 @@ const int kWakeSignal = SIGRTMIN + 3;
 
 void WakeHandler(int) {}
 
-// Waits in the kernel's queue for an exclusive lock on `fd`, at most
-// `waitMs` milliseconds: a timer of this thread's then interrupts the wait
-// (and again every few milliseconds, should its first signal come just
-// before the wait began). Gives whether the lock is held, or the file
-// system has no such locks.
-bool LockWithin(int fd, int waitMs) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+bool Busy(int error) {
+    return error == EWOULDBLOCK || error == EAGAIN || error == EACCES || error == EINTR;
+}
+
+} // namespace
+
+// A timer of this thread's interrupts the wait when the time is up (and
+// again every few milliseconds, should its first signal come just before
+// the wait began).
+bool LockWithin(int waitMs, const std::function<int()> &tryLock,
+                const std::function<int()> &waitLock) {
+    if (tryLock() == 0)
         return true;
-    if (errno != EWOULDBLOCK && errno != EINTR)
-        return true; // a file system without such locks
+    if (!Busy(errno))
+        return false;
     static const bool handlerInstalled = [] {
         struct sigaction action {};
         action.sa_handler = WakeHandler;
@@ -65,19 +61,20 @@ bool LockWithin(int fd, int waitMs) {
     ::pthread_sigmask(SIG_UNBLOCK, &wake, &before);
     itimerspec after{};
     after.it_value.tv_sec = waitMs / 1000;
-    after.it_value.tv_nsec = long(waitMs % 1000) * 1000000;
+    after.it_value.tv_nsec = long(waitMs % 1000) * 1000000 + 1;
     after.it_interval.tv_nsec = 5000000;
     ::timer_settime(timer, 0, &after, nullptr);
     QElapsedTimer waited;
     waited.start();
     bool locked = false;
+    int error = EWOULDBLOCK;
     for (;;) {
-        if (::flock(fd, LOCK_EX) == 0) {
+        if (waitLock() == 0) {
             locked = true;
             break;
         }
         if (errno != EINTR) {
-            locked = true; // a file system without such locks
+            error = errno;
             break;
         }
         if (waited.elapsed() >= waitMs)
@@ -85,17 +82,8 @@ bool LockWithin(int fd, int waitMs) {
     }
     ::timer_delete(timer);
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
     return locked;
 }
 
-} // namespace
-
-TFolderLock::TFolderLock(const TFilePlace &place, int waitMs)
-    : native_(std::make_unique<TNative>()) {
-    native_->fd = posix::OpenFolder(place);
-    locked_ = !native_->fd.Valid() || LockWithin(native_->fd.get(), waitMs);
-}
-
-TFolderLock::~TFolderLock() = default;
-
-} // namespace runtime
+} // namespace runtime::posix
