@@ -5,8 +5,10 @@
 #include "CharClasses.h"
 #include "ListFile.h"
 #include "generator.h"
+#include "runtime/Exception.h"
 #include "runtime/IniFile.h"
 #include "runtime/Random.h"
+#include "runtime/StandardStreams.h"
 #include "toolkit/CheckListBox.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Controls.h"
@@ -93,6 +95,8 @@ TMain::TMain(TMainOptions options)
         if (!QueryEndSession())
             manager.cancel();
     });
+    connect(qApp, &QGuiApplication::saveStateRequest, this,
+            [this](QSessionManager &) { StoreWithoutAsking(); });
 #endif
 }
 
@@ -337,11 +341,41 @@ void TMain::FormCloseQuery(QObject *, bool &) {
 
 bool TMain::QueryEndSession() {
     bool canClose = true;
-    return Handle([&] { FormCloseQuery(this, canClose); }) && canClose;
+    bool lasting = false;
+    const bool stored = Handle([&] {
+        try {
+            FormCloseQuery(this, canClose);
+        } catch (const runtime::EIniFileException &e) {
+            // Shown all the same; whether the close may go on is kept.
+            lasting = e.Lasting();
+            throw;
+        }
+    });
+    return (stored || lasting) && canClose;
+}
+
+bool TMain::StoreWithoutAsking() {
+    try {
+        bool canClose = true;
+        FormCloseQuery(this, canClose);
+        return true;
+    } catch (const std::exception &e) {
+        runtime::WriteStandardError(runtime::ExceptionMessage(e).toUtf8() + '\n');
+    } catch (...) {
+    }
+    return false;
+}
+
+void TMain::EndWithoutAsking() {
+    if (ended_)
+        return;
+    StoreWithoutAsking();
+    ended_ = true;
+    close();
 }
 
 void TMain::closeEvent(QCloseEvent *event) {
-    if (QueryEndSession())
+    if (ended_ || QueryEndSession())
         event->accept();
     else
         event->ignore();

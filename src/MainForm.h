@@ -70,8 +70,18 @@ public:
     void VersionClick(QObject *Sender);
 
     // The answer to the session's question whether it may end: the close
-    // query's.
+    // query's. A store that can never succeed (the settings may not be
+    // written by this user at all) is reported and lets the window close;
+    // one that may succeed later keeps it open.
     bool QueryEndSession();
+    // The end of the program, asked by the system (the session ending, the
+    // terminal gone), when nothing can be asked any more: the settings are
+    // stored as a close stores them, once, a failure said on standard error
+    // only, and the window then closes without storing again. Also the
+    // session manager's request to save the program's state, which ends
+    // nothing. Whether the settings were stored.
+    bool StoreWithoutAsking();
+    void EndWithoutAsking();
 
     const TPasswordListModel &Passwords() const { return *passwords_; }
 
@@ -92,6 +102,7 @@ private:
     std::unique_ptr<runtime::TIniFile> iniFile;
     std::array<toolkit::TRadioButton *, 2> PassLengthKind{};
 
+    bool ended_ = false; // stored at the system's request; closes at once
     TMainOptions options_;
     runtime::TRandomSource *random_; // the process-wide generator when none
     toolkit::TMessageBoxes &messageBoxes_;

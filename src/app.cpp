@@ -1,4 +1,5 @@
 #include "MainForm.h"
+#include "runtime/EndRequests.h"
 #include "runtime/Process.h"
 #include "runtime/Random.h"
 #include "toolkit/Application.h"
@@ -20,6 +21,14 @@ int main(int argc, char *argv[]) {
 
     TMain window;
     Main = &window;
+    // Ended by the system (the session, a service manager, the terminal):
+    // the settings are stored as a close stores them, and the program ends
+    // whether or not that succeeded, from within any dialog.
+    runtime::TEndRequests endRequests;
+    QObject::connect(&endRequests, &runtime::TEndRequests::Requested, &window, [&window] {
+        window.EndWithoutAsking();
+        QCoreApplication::exit(0);
+    });
     window.show();
     return app.exec();
 }

@@ -752,6 +752,32 @@ private slots:
         QVERIFY(ReadAll(Path()).contains("\nChar2=1\n"));
     }
 
+    // The end asked by the system: the settings stored as a close stores
+    // them, no question asked (a failure shows no box), and the window
+    // closed either way, storing nothing more.
+    void endAskedBySystem_data() {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("settings written") << true;
+        QTest::newRow("settings cannot be written") << false;
+    }
+    void endAskedBySystem() {
+        QFETCH(bool, writable);
+        TMain &m = Open();
+        if (!writable)
+            QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("sortena.ini")));
+        Tick(m, {1});
+        m.EndWithoutAsking();
+        QVERIFY(!m.isVisible());
+        QVERIFY(boxes_.shown.isEmpty());
+        if (writable) {
+            QVERIFY(ReadAll(Path()).contains("\nChar2=1\n"));
+            QVERIFY(QFile::remove(Path()));
+        }
+        m.EndWithoutAsking();
+        QVERIFY(m.close());
+        QCOMPARE(QFileInfo::exists(Path()), !writable);
+    }
+
     // The whole stored exclusion text, however long, reaches the field and
     // goes back to the file at the close.
     void longExclusionsAreNotCut() {

@@ -55,6 +55,10 @@ struct TFilePlace {
 // without waiting on it.
 std::optional<QByteArray> ReadRegularFile(const TFilePlace &place);
 
+// Whether the user may neither write the file at the place nor make one in
+// its folder: not by the rights on them, nor on a read-only file system.
+bool WritingRefused(const TFilePlace &place);
+
 // Whether anything is at the place's name (a file, a folder, a link even to
 // nothing).
 bool SomethingAt(const TFilePlace &place);

@@ -43,7 +43,8 @@ bool TIniFile::ReadBool(QStringView section, QStringView key, bool defaultValue)
 }
 
 void TIniFile::ThrowCannotWrite() const {
-    throw EIniFileException(QStringLiteral("%1 に書き込めません").arg(fileName_));
+    throw EIniFileException(QStringLiteral("%1 に書き込めません").arg(fileName_),
+                            WritingRefused(place_));
 }
 
 void TIniFile::WriteString(QStringView section, QStringView key, QStringView value) {

@@ -13,10 +13,19 @@
 
 namespace runtime {
 
-// A write to the INI file that could not be done.
+// A write to the INI file that could not be done. Lasting where trying
+// again cannot help: the user may neither write the file nor make one in its
+// folder (a read-only install, a read-only file system); otherwise the
+// cause may pass (a lock held, a full disk, something in the file's place).
 class EIniFileException : public Exception {
 public:
-    using Exception::Exception;
+    explicit EIniFileException(const QString &message, bool lasting = false)
+        : Exception(message), lasting_(lasting) {}
+
+    bool Lasting() const { return lasting_; }
+
+private:
+    bool lasting_;
 };
 
 // An INI file on disk. Creating one touches no file; every read and every

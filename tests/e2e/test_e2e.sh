@@ -218,6 +218,63 @@ grep -qx 'Output=9' "$settings" && grep -qx 'Char1=0' "$settings" ||
     fail "sortena.ini holds: $(cat "$settings")"
 pass "in a folder that may not be written, a writable sortena.ini is written at the close"
 
+# --- The end asked by the system: SIGTERM (a session or a service manager)
+# and SIGHUP (the terminal gone) store the settings as a close does and end
+# the program, also from within a dialog; where the store fails, it ends all
+# the same, without a question.
+printf '[Setting]\nOutput=9\n' >"$settings"
+for signal in TERM HUP; do
+    start_program
+    keys alt+c space # the first class ticked
+    sleep 0.3
+    keys alt+a
+    find_window "no About dialog before SIG$signal" 10 '^バージョン情報$' >/dev/null || exit 1
+    kill -s "$signal" "$app"
+    wait_for "the program did not end on SIG$signal" 10 sh -c "! kill -0 $app"
+    grep -qx 'Char1=1' "$settings" && grep -qx 'Output=9' "$settings" ||
+        fail "after SIG$signal sortena.ini holds: $(cat "$settings")"
+    printf '[Setting]\nOutput=9\n' >"$settings"
+done
+rm "$settings"
+mkdir "$settings"
+start_program
+kill -s TERM "$app"
+wait_for "the program did not end on SIGTERM with its settings unwritable" 10 sh -c "! kill -0 $app"
+rmdir "$settings"
+grep -q 'に書き込めません' "$work/app.log" || fail "no word of the failed store on standard error"
+pass "SIGTERM and SIGHUP store the settings and end the program, also from a dialog and where the store fails"
+
+# --- A read-only install: neither sortena.ini nor its folder may be written
+# by the user (as root, the program runs as the user nobody). The close shows
+# the message once and the program ends; the file stays as it was.
+mkdir "$work/ro"
+cp "$program" "$work/ro/sortena"
+printf '[Setting]\nOutput=9\n' >"$work/ro/sortena.ini"
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+    chmod 0755 "$work"
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+else
+    chmod 0444 "$work/ro/sortena.ini"
+    chmod 0555 "$work/ro"
+fi
+(cd "$work/ro" && exec "${as_user[@]}" env QT_QPA_PLATFORM=xcb HOME="$work/ro" ./sortena) >>"$work/app.log" 2>&1 &
+app=$!
+pids+=("$app")
+win=$(find_window "the main window did not appear from a read-only install" 20 '^ソルテナ$') || exit 1
+activate
+keys alt+c space
+sleep 0.3
+keys alt+F4
+find_window "no message box when closing a read-only install" 10 '^sortena$' >/dev/null || exit 1
+keys Return
+wait_for "the program did not end after the message of a read-only install" 10 sh -c "! kill -0 $app"
+chmod 0755 "$work/ro"
+[ "$(cat "$work/ro/sortena.ini")" = "$(printf '[Setting]\nOutput=9')" ] ||
+    fail "the read-only install's sortena.ini changed: $(cat "$work/ro/sortena.ini")"
+chmod 0700 "$work"
+pass "a read-only install shows that its settings cannot be written, and closes"
+
 # --- The program in a folder whose name is Shift_JIS bytes (from a Windows
 # archive), and in one whose path is longer than the system's 4096 bytes:
 # its settings are written beside it, nowhere else.

@@ -91,7 +91,8 @@ class TestIniFile : public QObject {
     QTemporaryDir dir_;
     QString Path() const { return dir_.filePath(QStringLiteral("sortena.ini")); }
 
-    // Expects the write to raise the "cannot write" message naming `path`.
+    // Expects the write to raise the "cannot write" message naming `path`,
+    // for a cause that may pass.
     static void ExpectWriteFails(const QString &path) {
         TIniFile ini(path);
         try {
@@ -99,6 +100,7 @@ class TestIniFile : public QObject {
             QFAIL("the write succeeded");
         } catch (const EIniFileException &e) {
             QCOMPARE(e.Message(), path + QStringLiteral(" に書き込めません"));
+            QVERIFY(!e.Lasting());
         }
     }
 
@@ -323,19 +325,23 @@ private slots:
     }
 
     // A read-only file, or a folder where no file may be created, as a user
-    // without the right to write them.
+    // without the right to write them. Where neither can be written, the
+    // failure is a lasting one.
     void noWriteAccess_data() {
         QTest::addColumn<int>("fileMode"); // -1: no file
         QTest::addColumn<int>("folderMode");
-        QTest::addColumn<bool>("written");
-        QTest::newRow("read-only file in a writable folder") << 0444 << 0777 << false;
-        QTest::newRow("no file, folder not writable") << -1 << 0555 << false;
-        QTest::newRow("writable file, folder not writable") << 0666 << 0555 << true;
+        QTest::addColumn<int>("result"); // 0 written, 1 failed, 3 failed for good
+        QTest::newRow("read-only file in a writable folder") << 0444 << 0777 << 1;
+        QTest::newRow("no file, folder not writable") << -1 << 0555 << 3;
+        QTest::newRow("read-only file, folder not writable") << 0444 << 0555 << 3;
+        QTest::newRow("writable file, folder not writable") << 0666 << 0555 << 0;
     }
     void noWriteAccess() {
         QFETCH(int, fileMode);
         QFETCH(int, folderMode);
-        QFETCH(bool, written);
+        QFETCH(int, result);
+        const int expected = result;
+        const bool written = expected == 0;
         const QByteArray old("[Setting]\nOutput=5\n");
         if (fileMode >= 0) {
             WriteAll(Path(), old);
@@ -344,19 +350,21 @@ private slots:
         // With 0555 nobody may write the folder, its owner included.
         QVERIFY(::chmod(QFile::encodeName(dir_.path()).constData(), mode_t(folderMode)) == 0);
         const QString path = Path();
-        const std::optional<int> result = RunInChild(true, [&] {
+        const std::optional<int> outcome = RunInChild(true, [&] {
             TIniFile ini(path);
             try {
                 ini.WriteString(u"Setting", u"Output", u"7");
             } catch (const EIniFileException &e) {
-                return e.Message() == path + QStringLiteral(" に書き込めません") ? 1 : 2;
+                if (e.Message() != path + QStringLiteral(" に書き込めません"))
+                    return 2;
+                return e.Lasting() ? 3 : 1;
             }
             return 0;
         });
         QVERIFY(::chmod(QFile::encodeName(dir_.path()).constData(), 0700) == 0);
-        if (!result)
+        if (!outcome)
             QSKIP("cannot run a child process without privileges on this machine");
-        QCOMPARE(*result, written ? 0 : 1);
+        QCOMPARE(*outcome, expected);
         QCOMPARE(Entries(dir_.path()),
                  fileMode >= 0 ? QStringList{QStringLiteral("sortena.ini")} : QStringList());
         if (fileMode >= 0)

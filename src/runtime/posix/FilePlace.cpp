@@ -226,6 +226,21 @@ bool SomethingAt(const TFilePlace &place) {
            ::fstatat(folder.get(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+bool WritingRefused(const TFilePlace &place) {
+    const posix::TFd folder = posix::OpenFolder(place);
+    if (!folder.Valid() || place.name.isEmpty())
+        return false;
+    auto refused = [](int result) {
+        return result != 0 && (errno == EACCES || errno == EPERM || errno == EROFS);
+    };
+    if (!refused(::faccessat(folder.get(), ".", W_OK, AT_EACCESS)))
+        return false;
+    struct stat st {};
+    if (::fstatat(folder.get(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    return refused(::faccessat(folder.get(), place.name.constData(), W_OK, AT_EACCESS));
+}
+
 std::optional<QByteArray> ReadRegularFile(const TFilePlace &place) {
     const posix::TFd fd = posix::OpenForReading(place);
     return fd.Valid() ? posix::ReadToEnd(fd.get()) : std::nullopt;
