@@ -275,6 +275,31 @@ chmod 0755 "$work/ro"
 chmod 0700 "$work"
 pass "a read-only install shows that its settings cannot be written, and closes"
 
+# --- A file size limit below the settings file's size (ulimit -f 1: 1024
+# bytes): the store fails with the message, the program keeps running, and
+# the file keeps every byte, its foreign section once.
+{
+    printf '[Setting]\nOutput=9\n\n[Foreign]\n'
+    for i in $(seq 1 40); do printf 'Line%02d=kept by another program, byte for byte\n' "$i"; done
+} >"$settings"
+cp "$settings" "$work/limited.ini"
+(cd "$work" && ulimit -f 1 && exec env QT_QPA_PLATFORM=xcb "$work/app/sortena") >>"$work/app.log" 2>&1 &
+app=$!
+pids+=("$app")
+win=$(find_window "the main window did not appear under a file size limit" 20 '^ソルテナ$') || exit 1
+activate
+keys alt+c space
+sleep 0.3
+keys alt+F4
+find_window "no message box when storing past the file size limit" 10 '^sortena$' >/dev/null || exit 1
+sleep 0.5
+kill -0 "$app" 2>/dev/null || fail "the program ended storing past the file size limit"
+cmp -s "$settings" "$work/limited.ini" || fail "the settings file changed under the limit: $(cat "$settings")"
+[ "$(ls -A "$work/app" | tr '\n' ' ')" = "sortena sortena.ini " ] || fail "the folder holds: $(ls -A "$work/app")"
+kill -9 "$app"
+wait "$app" 2>/dev/null || true
+pass "under a file size limit the store fails with the message, and the program and the file live on"
+
 # --- The program in a folder whose name is Shift_JIS bytes (from a Windows
 # archive), and in one whose path is longer than the system's 4096 bytes:
 # its settings are written beside it, nowhere else.

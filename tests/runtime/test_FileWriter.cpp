@@ -9,6 +9,8 @@
 #include <sys/xattr.h>
 
 #include <ctime>
+#include <grp.h>
+#include <random>
 
 using runtime::TWriteRules;
 using runtime::WriteFileContent;
@@ -315,18 +317,57 @@ private slots:
 
     // In a sticky folder that every user may write, a file with a second
     // name (which another user may have made) is replaced, never written
-    // in place: the other name keeps the old bytes.
+    // in place: the other name keeps the old bytes. As two users, the link
+    // is planted by the other (which the kernel allows only with
+    // fs.protected_hardlinks=0, set for the test and put back).
+    void secondNameInASharedFolderIsReplaced_data() {
+        QTest::addColumn<bool>("planted");
+        QTest::newRow("the user's own second name") << false;
+        QTest::newRow("another user's link to the user's file") << true;
+    }
     void secondNameInASharedFolderIsReplaced() {
+        QFETCH(bool, planted);
         const QString shared = dir_.filePath(QStringLiteral("shared"));
         QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("shared")));
         QVERIFY(::chmod(Native(shared).constData(), 01777) == 0);
         const QString path = shared + QStringLiteral("/daily.txt");
-        WriteAll(path, "old\r\n");
-        const QString other = dir_.filePath(QStringLiteral("vault"));
-        QVERIFY(::link(Native(path).constData(), Native(other).constData()) == 0);
-        QVERIFY(WriteFileContent(path, "secret\r\n", TWriteRules::Private()));
+        const QString vault = dir_.filePath(QStringLiteral("vault"));
+        WriteAll(vault, "old\r\n");
+        if (!planted) {
+            QVERIFY(::link(Native(vault).constData(), Native(path).constData()) == 0);
+            QVERIFY(WriteFileContent(path, "secret\r\n", TWriteRules::Private()));
+        } else {
+            if (::geteuid() != 0)
+                QSKIP("Only root can act as two users");
+            QFile sysctl(QStringLiteral("/proc/sys/fs/protected_hardlinks"));
+            if (!sysctl.open(QIODevice::ReadWrite))
+                QSKIP("fs.protected_hardlinks cannot be changed here");
+            const QByteArray before = sysctl.readAll().trimmed();
+            auto setSysctl = [&](const QByteArray &value) {
+                sysctl.seek(0);
+                return sysctl.write(value + '\n') > 0 && sysctl.flush();
+            };
+            QVERIFY(::chmod(Native(dir_.path()).constData(), 0755) == 0);
+            QVERIFY(::chown(Native(vault).constData(), kNobody, kNobody) == 0);
+            QVERIFY(::chmod(Native(vault).constData(), 0600) == 0);
+            QVERIFY(setSysctl("0"));
+            // The other user plants the link; the user then saves over it.
+            const std::optional<int> linked = RunInChild(false, [&] {
+                return ::setgid(kOtherUser) == 0 && ::setuid(kOtherUser) == 0 &&
+                               ::link(Native(vault).constData(), Native(path).constData()) == 0
+                           ? 0
+                           : 1;
+            });
+            QVERIFY(setSysctl(before));
+            QCOMPARE(linked, std::optional<int>(0));
+            QCOMPARE(StatOf(path).st_nlink, nlink_t(2));
+            const std::optional<int> saved = RunInChild(true, [&] {
+                return WriteFileContent(path, "secret\r\n", TWriteRules::Private()) ? 0 : 1;
+            });
+            QCOMPARE(saved, std::optional<int>(0));
+        }
         QCOMPARE(ReadAll(path), QByteArray("secret\r\n"));
-        QCOMPARE(ReadAll(other), QByteArray("old\r\n"));
+        QCOMPARE(ReadAll(vault), QByteArray("old\r\n"));
         QCOMPARE(ModeOf(path), 0600);
     }
 
@@ -368,6 +409,147 @@ private slots:
         QVERIFY(kills.has_value());
         QVERIFY(*kills >= 4);
         QVERIFY(seen.contains(reads(content)));
+    }
+
+    // A list written in place (the user's own private file, in a folder
+    // that takes no new file) and ended by a signal at a random moment of
+    // its write, 500 times (200 for SIGTERM). SIGTERM waits for the write: the file is the
+    // old list or the new. SIGKILL, which nothing holds back, leaves whole
+    // lines of the new list, empty lines and whole lines of the old list,
+    // never a cut one, but for a line that crosses from one page of the
+    // file into the next, which a kill in the moment its write crosses over
+    // can cut at the page's end.
+    void killDuringAListWrittenInPlace_data() {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("defaultRounds");
+        QTest::newRow("SIGKILL") << int(SIGKILL) << 500;
+        QTest::newRow("SIGTERM") << int(SIGTERM) << 200;
+    }
+    void killDuringAListWrittenInPlace() {
+        QFETCH(int, signal);
+        QFETCH(int, defaultRounds);
+        const qsizetype bytes = qEnvironmentVariableIsSet("SORTENA_KILL_LIST_BYTES")
+                                    ? qEnvironmentVariableIntValue("SORTENA_KILL_LIST_BYTES")
+                                    : 1 << 20;
+        const int rounds = qEnvironmentVariableIsSet("SORTENA_KILLS")
+                               ? qEnvironmentVariableIntValue("SORTENA_KILLS")
+                               : defaultRounds;
+        constexpr qsizetype kPage = 4096;
+        std::mt19937 random(20261215);
+        auto makeList = [&](qsizetype size) {
+            QByteArray list;
+            while (list.size() < size) {
+                const int length = 8 + int(random() % 121);
+                for (int i = 0; i < length; ++i)
+                    list += char('!' + random() % 94);
+                list += "\r\n";
+            }
+            return list;
+        };
+        const QByteArray old = makeList(bytes);
+        const QByteArray next = makeList(bytes * 3 / 4);
+        QSet<QByteArray> known{QByteArray()};
+        for (const QByteArray &list : {old, next})
+            for (const QByteArray &line : list.split('\n'))
+                known.insert(line.endsWith('\r') ? line.chopped(1) : line);
+        // A line that is none of these is cut where a page ends: the head
+        // of the new list's line there, or the tail of the old list's.
+        auto cutAtAPage = [&](qsizetype at, QByteArrayView line) {
+            const qsizetype end = at + line.size();
+            return (end % kPage == 0 && QByteArrayView(next).sliced(at).startsWith(line)) ||
+                   (at % kPage == 0 && at + line.size() + 2 <= old.size() &&
+                    QByteArrayView(old).sliced(at, line.size() + 2) == line.toByteArray() + "\r\n");
+        };
+        // In place: a private file of the user's in a folder the user may
+        // not write (as root, the user nobody).
+        const QString folder = dir_.filePath(QStringLiteral("lists"));
+        QVERIFY(QDir().mkdir(folder));
+        const QString path = folder + QStringLiteral("/list.txt");
+        WriteAll(path, old);
+        QVERIFY(::chmod(Native(path).constData(), 0600) == 0);
+        if (::geteuid() == 0) {
+            QVERIFY(::chown(Native(path).constData(), kNobody, kNobody) == 0);
+            QVERIFY(::chmod(Native(dir_.path()).constData(), 0755) == 0);
+        }
+        QVERIFY(::chmod(Native(folder).constData(), 0555) == 0);
+
+        // A writer that says when its write begins, and gets the signal
+        // some microseconds later (at most as long as a whole save takes).
+        int ready[2];
+        QVERIFY(::pipe(ready) == 0);
+        static int readyFd = -1;
+        readyFd = ready[1];
+        auto write = [&](int delayUs) -> std::optional<bool> {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                if (::getuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
+                                        ::setuid(kNobody) != 0))
+                    _exit(3);
+                runtime::SetInPlaceStepForTesting([](const char *step) {
+                    if (std::strcmp(step, "write") == 0)
+                        (void)!::write(readyFd, "w", 1);
+                });
+                _exit(WriteFileContent(path, next, TWriteRules::Private()) ? 0 : 1);
+            }
+            char byte = 0;
+            if (pid < 0 || ::read(ready[0], &byte, 1) != 1)
+                return std::nullopt;
+            if (delayUs >= 0) {
+                const timespec pause{0, long(delayUs) * 1000};
+                ::nanosleep(&pause, nullptr);
+                ::kill(pid, signal);
+            }
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+                return std::nullopt;
+            return WIFSIGNALED(status);
+        };
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(write(-1), std::optional<bool>(false));
+        const int wholeUs = std::max(1, int(timer.nsecsElapsed() / 1000));
+        QCOMPARE(ReadAll(path), next);
+
+        int signalled = 0; // ended by the signal before the save's end
+        int mixed = 0;     // neither the old list nor the new
+        int cut = 0;       // a line cut where a page ends
+        int broken = 0;    // a line cut anywhere else
+        for (int round = 0; round < rounds; ++round) {
+            WriteAll(path, old);
+            const std::optional<bool> ended = write(int(random() % unsigned(wholeUs)));
+            QVERIFY(ended.has_value());
+            signalled += *ended ? 1 : 0;
+            const QByteArray now = ReadAll(path);
+            if (now == old || now == next)
+                continue;
+            ++mixed;
+            bool pageCut = false;
+            bool otherCut = false;
+            qsizetype at = 0;
+            for (const QByteArray &piece : now.split('\n')) {
+                const QByteArray line = piece.endsWith('\r') ? piece.chopped(1) : piece;
+                if (!known.contains(line)) {
+                    if (cutAtAPage(at, line))
+                        pageCut = true;
+                    else
+                        otherCut = true;
+                }
+                at += piece.size() + 1;
+            }
+            cut += pageCut ? 1 : 0;
+            broken += otherCut ? 1 : 0;
+        }
+        ::close(ready[0]);
+        ::close(ready[1]);
+        QVERIFY(::chmod(Native(folder).constData(), 0755) == 0);
+        qInfo("%d rounds (a whole save took %d us): %d ended by the signal, %d left neither "
+              "list, %d a line cut where a page ends, %d a line cut elsewhere",
+              rounds, wholeUs, signalled, mixed, cut, broken);
+        QVERIFY(signalled > rounds / 5);
+        QCOMPARE(broken, 0);
+        if (signal != SIGKILL)
+            QCOMPARE(mixed, 0);
     }
 
     void badTargets() {
