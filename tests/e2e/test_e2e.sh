@@ -282,7 +282,7 @@ pass "a read-only install shows that its settings cannot be written, and closes"
     printf '[Setting]\nOutput=9\n\n[Foreign]\n'
     for i in $(seq 1 40); do printf 'Line%02d=kept by another program, byte for byte\n' "$i"; done
 } >"$settings"
-cp "$settings" "$work/limited.ini"
+cp "$settings" "$work/limited.copy"
 (cd "$work" && ulimit -f 1 && exec env QT_QPA_PLATFORM=xcb "$work/app/sortena") >>"$work/app.log" 2>&1 &
 app=$!
 pids+=("$app")
@@ -294,7 +294,7 @@ keys alt+F4
 find_window "no message box when storing past the file size limit" 10 '^sortena$' >/dev/null || exit 1
 sleep 0.5
 kill -0 "$app" 2>/dev/null || fail "the program ended storing past the file size limit"
-cmp -s "$settings" "$work/limited.ini" || fail "the settings file changed under the limit: $(cat "$settings")"
+cmp -s "$settings" "$work/limited.copy" || fail "the settings file changed under the limit: $(cat "$settings")"
 [ "$(ls -A "$work/app" | tr '\n' ' ')" = "sortena sortena.ini " ] || fail "the folder holds: $(ls -A "$work/app")"
 kill -9 "$app"
 wait "$app" 2>/dev/null || true
