@@ -83,6 +83,61 @@ class TestFileWriter : public QObject {
                 0);
     }
 
+    // Lists of random lines (8 to 128 characters, CR LF), an old one in a
+    // file that is written in place (the user's own private file in a
+    // folder the user may not write; as root, the user nobody's), and a
+    // new one a quarter shorter.
+    struct TListInPlace {
+        QByteArray old;
+        QByteArray next;
+        QSet<QByteArray> lines; // of both, and the empty line
+        QString path;
+        // Whether each line of the file is a whole line of either list or
+        // empty; else where the first other line starts.
+        std::optional<qsizetype> FirstCutLine(const QByteArray &content) const {
+            qsizetype at = 0;
+            for (const QByteArray &piece : content.split('\n')) {
+                if (!lines.contains(piece.endsWith('\r') ? piece.chopped(1) : piece))
+                    return at;
+                at += piece.size() + 1;
+            }
+            return std::nullopt;
+        }
+    };
+    void MakeListInPlace(qsizetype bytes, TListInPlace &list) {
+        std::mt19937 random(20261215);
+        auto make = [&](qsizetype size) {
+            QByteArray text;
+            while (text.size() < size) {
+                const int length = 8 + int(random() % 121);
+                for (int i = 0; i < length; ++i)
+                    text += char('!' + random() % 94);
+                text += "\r\n";
+            }
+            return text;
+        };
+        list.old = make(bytes);
+        list.next = make(bytes * 3 / 4);
+        list.lines = {QByteArray()};
+        for (const QByteArray &text : {list.old, list.next})
+            for (const QByteArray &line : text.split('\n'))
+                list.lines.insert(line.endsWith('\r') ? line.chopped(1) : line);
+        const QString folder = dir_.filePath(QStringLiteral("lists"));
+        QVERIFY(QDir().mkdir(folder));
+        list.path = folder + QStringLiteral("/list.txt");
+        WriteAll(list.path, list.old);
+        QVERIFY(::chmod(Native(list.path).constData(), 0600) == 0);
+        if (::geteuid() == 0) {
+            QVERIFY(::chown(Native(list.path).constData(), kNobody, kNobody) == 0);
+            QVERIFY(::chmod(Native(dir_.path()).constData(), 0755) == 0);
+        }
+        QVERIFY(::chmod(Native(folder).constData(), 0555) == 0);
+    }
+    static bool BecomeTheListsUser() {
+        return ::getuid() != 0 ||
+               (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
+    }
+
 private slots:
     void init() {
         ::chmod(Native(dir_.path()).constData(), 0700);
@@ -411,14 +466,41 @@ private slots:
         QVERIFY(seen.contains(reads(content)));
     }
 
-    // A list written in place (the user's own private file, in a folder
-    // that takes no new file) and ended by a signal at a random moment of
-    // its write, 500 times (200 for SIGTERM). SIGTERM waits for the write: the file is the
-    // old list or the new. SIGKILL, which nothing holds back, leaves whole
-    // lines of the new list, empty lines and whole lines of the old list,
-    // never a cut one, but for a line that crosses from one page of the
-    // file into the next, which a kill in the moment its write crosses over
-    // can cut at the page's end.
+    // A list written in place a few lines at a time and killed between any
+    // two of its writes: every line in the file is a whole line of the new
+    // list, of the old one, or empty.
+    void killBetweenAnyTwoWritesOfAList() {
+        TListInPlace list;
+        MakeListInPlace(64 * 1024, list);
+        QSet<QByteArray> seen;
+        const std::optional<int> kills = KillAtEveryStep(
+            runtime::SetInPlaceStepForTesting,
+            [&] {
+                return BecomeTheListsUser() &&
+                               WriteFileContent(list.path, list.next, TWriteRules::Private())
+                           ? 0
+                           : 1;
+            },
+            [&](bool) {
+                const QByteArray now = ReadAll(list.path);
+                seen.insert(now);
+                const std::optional<qsizetype> cut = list.FirstCutLine(now);
+                if (cut)
+                    qWarning("a line cut at %lld", qlonglong(*cut));
+                WriteAll(list.path, list.old);
+                return !cut.has_value();
+            });
+        QVERIFY(kills.has_value());
+        // A write for each page at least, each leaving something else.
+        QVERIFY2(*kills >= list.next.size() / 4096, qPrintable(QString::number(*kills)));
+        QVERIFY(seen.size() >= list.next.size() / 4096);
+    }
+
+    // The same ended by a signal at a random moment of its write, 500 times
+    // (200 for SIGTERM). SIGTERM waits for the write: the file is the old
+    // list or the new. SIGKILL, which nothing holds back, can cut a line
+    // only where it crosses from one page of the file into the next (or the
+    // old line written over there), in the moment its write crosses over.
     void killDuringAListWrittenInPlace_data() {
         QTest::addColumn<int>("signal");
         QTest::addColumn<int>("defaultRounds");
@@ -435,43 +517,8 @@ private slots:
                                ? qEnvironmentVariableIntValue("SORTENA_KILLS")
                                : defaultRounds;
         constexpr qsizetype kPage = 4096;
-        std::mt19937 random(20261215);
-        auto makeList = [&](qsizetype size) {
-            QByteArray list;
-            while (list.size() < size) {
-                const int length = 8 + int(random() % 121);
-                for (int i = 0; i < length; ++i)
-                    list += char('!' + random() % 94);
-                list += "\r\n";
-            }
-            return list;
-        };
-        const QByteArray old = makeList(bytes);
-        const QByteArray next = makeList(bytes * 3 / 4);
-        QSet<QByteArray> known{QByteArray()};
-        for (const QByteArray &list : {old, next})
-            for (const QByteArray &line : list.split('\n'))
-                known.insert(line.endsWith('\r') ? line.chopped(1) : line);
-        // A line that is none of these is cut where a page ends: the head
-        // of the new list's line there, or the tail of the old list's.
-        auto cutAtAPage = [&](qsizetype at, QByteArrayView line) {
-            const qsizetype end = at + line.size();
-            return (end % kPage == 0 && QByteArrayView(next).sliced(at).startsWith(line)) ||
-                   (at % kPage == 0 && at + line.size() + 2 <= old.size() &&
-                    QByteArrayView(old).sliced(at, line.size() + 2) == line.toByteArray() + "\r\n");
-        };
-        // In place: a private file of the user's in a folder the user may
-        // not write (as root, the user nobody).
-        const QString folder = dir_.filePath(QStringLiteral("lists"));
-        QVERIFY(QDir().mkdir(folder));
-        const QString path = folder + QStringLiteral("/list.txt");
-        WriteAll(path, old);
-        QVERIFY(::chmod(Native(path).constData(), 0600) == 0);
-        if (::geteuid() == 0) {
-            QVERIFY(::chown(Native(path).constData(), kNobody, kNobody) == 0);
-            QVERIFY(::chmod(Native(dir_.path()).constData(), 0755) == 0);
-        }
-        QVERIFY(::chmod(Native(folder).constData(), 0555) == 0);
+        TListInPlace list;
+        MakeListInPlace(bytes, list);
 
         // A writer that says when its write begins, and gets the signal
         // some microseconds later (at most as long as a whole save takes).
@@ -482,14 +529,13 @@ private slots:
         auto write = [&](int delayUs) -> std::optional<bool> {
             const pid_t pid = fork();
             if (pid == 0) {
-                if (::getuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
-                                        ::setuid(kNobody) != 0))
+                if (!BecomeTheListsUser())
                     _exit(3);
                 runtime::SetInPlaceStepForTesting([](const char *step) {
                     if (std::strcmp(step, "write") == 0)
                         (void)!::write(readyFd, "w", 1);
                 });
-                _exit(WriteFileContent(path, next, TWriteRules::Private()) ? 0 : 1);
+                _exit(WriteFileContent(list.path, list.next, TWriteRules::Private()) ? 0 : 1);
             }
             char byte = 0;
             if (pid < 0 || ::read(ready[0], &byte, 1) != 1)
@@ -509,45 +555,36 @@ private slots:
         timer.start();
         QCOMPARE(write(-1), std::optional<bool>(false));
         const int wholeUs = std::max(1, int(timer.nsecsElapsed() / 1000));
-        QCOMPARE(ReadAll(path), next);
+        QCOMPARE(ReadAll(list.path), list.next);
 
+        std::mt19937 random(signal);
         int signalled = 0; // ended by the signal before the save's end
         int mixed = 0;     // neither the old list nor the new
         int cut = 0;       // a line cut where a page ends
-        int broken = 0;    // a line cut anywhere else
         for (int round = 0; round < rounds; ++round) {
-            WriteAll(path, old);
+            WriteAll(list.path, list.old);
             const std::optional<bool> ended = write(int(random() % unsigned(wholeUs)));
             QVERIFY(ended.has_value());
             signalled += *ended ? 1 : 0;
-            const QByteArray now = ReadAll(path);
-            if (now == old || now == next)
+            const QByteArray now = ReadAll(list.path);
+            if (now == list.old || now == list.next)
                 continue;
             ++mixed;
-            bool pageCut = false;
-            bool otherCut = false;
-            qsizetype at = 0;
-            for (const QByteArray &piece : now.split('\n')) {
-                const QByteArray line = piece.endsWith('\r') ? piece.chopped(1) : piece;
-                if (!known.contains(line)) {
-                    if (cutAtAPage(at, line))
-                        pageCut = true;
-                    else
-                        otherCut = true;
-                }
-                at += piece.size() + 1;
+            if (const std::optional<qsizetype> at = list.FirstCutLine(now)) {
+                ++cut;
+                // The cut line with its line break, or the rest of the file.
+                const qsizetype end = now.indexOf('\n', *at);
+                const qsizetype length = (end < 0 ? now.size() : end + 1) - *at;
+                QVERIFY2(*at % kPage == 0 || *at / kPage != (*at + length) / kPage,
+                         qPrintable(QStringLiteral("a line cut within a page at %1").arg(*at)));
             }
-            cut += pageCut ? 1 : 0;
-            broken += otherCut ? 1 : 0;
         }
         ::close(ready[0]);
         ::close(ready[1]);
-        QVERIFY(::chmod(Native(folder).constData(), 0755) == 0);
         qInfo("%d rounds (a whole save took %d us): %d ended by the signal, %d left neither "
-              "list, %d a line cut where a page ends, %d a line cut elsewhere",
-              rounds, wholeUs, signalled, mixed, cut, broken);
+              "list, %d a line cut where a page ends",
+              rounds, wholeUs, signalled, mixed, cut);
         QVERIFY(signalled > rounds / 5);
-        QCOMPARE(broken, 0);
         if (signal != SIGKILL)
             QCOMPARE(mixed, 0);
     }

@@ -85,6 +85,7 @@ bool WriteInWholeLines(int fd, QByteArrayView content, QByteArrayView old,
         piece.clear();
         piece.append(content.data() + done, end - done);
         AppendFiller(piece, filler, pieceEnd - end);
+        Step("piece");
         if (!WriteAll(fd, piece, off_t(done)))
             return false;
         done = end;
