@@ -11,6 +11,7 @@
 #include "runtime/StandardStreams.h"
 #include "toolkit/CheckListBox.h"
 #include "toolkit/Clipboard.h"
+#include "toolkit/CommandKey.h"
 #include "toolkit/Controls.h"
 #include "toolkit/ExceptionDisplay.h"
 #include "toolkit/LabeledEdit.h"
@@ -90,6 +91,15 @@ TMain::TMain(TMainOptions options)
     On(ListSave, &QPushButton::clicked, &TMain::ListSaveClick);
     On(Version, &QPushButton::clicked, &TMain::VersionClick);
     On(PassList, &TListBox::Click, &TMain::PassListClick);
+    // The speed buttons take no focus; keys reach their commands: the copy
+    // where the password is (the list, the selected-password field), the
+    // save and the look-alike characters anywhere in the window.
+    toolkit::BindCommandKey(Copy, QKeySequence(QKeySequence::Copy), [this] { Copy->click(); },
+                            {PassList, SelectPass});
+    toolkit::BindCommandKey(ListSave, QKeySequence(QKeySequence::Save),
+                            [this] { ListSave->click(); });
+    toolkit::BindCommandKey(Pattern1, QKeySequence(Qt::CTRL | Qt::Key_L),
+                            [this] { Pattern1->click(); });
 #ifndef QT_NO_SESSIONMANAGER
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
         if (!QueryEndSession())

@@ -2,6 +2,7 @@
 
 #include "AppIcon.h"
 #include "BuildSettings.h"
+#include "toolkit/CommandKey.h"
 #include "toolkit/Controls.h"
 #include "toolkit/WindowFrame.h"
 
@@ -42,6 +43,9 @@ TVersionInfo::TVersionInfo(QWidget *owner, TOpenUrl openUrl)
     LinkLabel1->adjustSize();
     connect(LinkLabel1, &toolkit::TLinkLabel::LinkClick, this,
             [this](const QString &link) { LinkLabel1LinkClick(LinkLabel1, link); });
+    // The link is no tab stop; a key opens it.
+    toolkit::BindCommandKey(LinkLabel1, QKeySequence(Qt::CTRL | Qt::Key_O),
+                            [this] { LinkLabel1->ActivateLink(); });
 
     OK = new QPushButton(QStringLiteral("OK"), this);
     OK->setGeometry(205, 65, 89, 25);

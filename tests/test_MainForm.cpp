@@ -385,14 +385,15 @@ private slots:
     }
 
     // Every way to put a password on the clipboard marks it as a secret for
-    // clipboard managers; the list has no copy of its own.
+    // clipboard managers; Ctrl+C in the list copies its selected password
+    // through the copy button's command.
     void everyCopyIsMarkedSecret_data() {
         QTest::addColumn<QString>("way");
         QTest::addColumn<bool>("copies");
         QTest::newRow("the copy button") << QStringLiteral("button") << true;
         QTest::newRow("Ctrl+C in the selected password") << QStringLiteral("ctrl+c") << true;
         QTest::newRow("Copy in its menu") << QStringLiteral("menu") << true;
-        QTest::newRow("Ctrl+C in the list") << QStringLiteral("list") << false;
+        QTest::newRow("Ctrl+C in the list") << QStringLiteral("list") << true;
     }
     void everyCopyIsMarkedSecret() {
         QFETCH(QString, way);
@@ -429,6 +430,55 @@ private slots:
         QCOMPARE(data->text(), copies ? password : QStringLiteral("before"));
         if (copies)
             QCOMPARE(data->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
+    }
+
+    // The speed buttons' commands by keyboard, the focus left where it was:
+    // Ctrl+C copies the selected password where it is shown (the list, the
+    // selected-password field) and nowhere else, Ctrl+S saves the list once
+    // there is one, Ctrl+L adds the look-alike characters. Each key is the
+    // button's key binding for screen readers and is in its tooltip.
+    void keysForTheSpeedButtons() {
+        TMain &m = Open();
+        QCOMPARE(m.Copy->toolTip(), QStringLiteral("クリップボードにコピー (Ctrl+C)"));
+        QCOMPARE(m.ListSave->toolTip(), QStringLiteral("出力結果を保存 (Ctrl+S)"));
+        QCOMPARE(m.Pattern1->toolTip(), QStringLiteral("似通った文字 (Ctrl+L)"));
+        for (const auto &[button, key] :
+             {std::pair{m.Copy, "Ctrl+C"}, {m.ListSave, "Ctrl+S"}, {m.Pattern1, "Ctrl+L"}}) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(accessible && accessible->actionInterface());
+            QCOMPARE(accessible->actionInterface()->keyBindingsForAction(
+                         QAccessibleActionInterface::pressAction()),
+                     QStringList{QString::fromLatin1(key)});
+            QCOMPARE(accessible->text(QAccessible::Name), button->text());
+        }
+
+        // Nothing to save yet: Ctrl+S does nothing.
+        m.OutputCount->setFocus();
+        QTest::keyClick(m.OutputCount, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(dialogs_.isEmpty());
+        QTest::keyClick(m.OutputCount, Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(m.ExclusionChar->text().endsWith(QStringLiteral("liIO01;:\"'")));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m.OutputCount));
+
+        Tick(m, {2});
+        m.OutputCount->SetValue(3);
+        Generate(m);
+        ClickRow(m, 2);
+        const QString password = Entries(m)[2];
+        // Ctrl+C in the exclusion field copies its own selection.
+        m.ExclusionChar->setFocus();
+        m.ExclusionChar->selectAll();
+        QTest::keyClick(m.ExclusionChar, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), m.ExclusionChar->text());
+        m.PassList->setFocus();
+        QTest::keyClick(m.PassList, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), password);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m.PassList));
+
+        QTest::keyClick(m.PassList, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(dialogs_.size(), 1);
+        QVERIFY(dialogConfigOk_);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m.PassList));
     }
 
     // Only one button shows the default frame: the focused push button while

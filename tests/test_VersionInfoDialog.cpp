@@ -4,6 +4,7 @@
 #include "support/RecordingMessageBoxes.h"
 #include "toolkit/Controls.h"
 
+#include <QAccessible>
 #include <QtTest>
 
 #include <QFrame>
@@ -150,14 +151,34 @@ private slots:
         QCOMPARE(main_->findChildren<TVersionInfo *>().size(), 2);
     }
 
+    // A click on the link, or Ctrl+O from the keyboard (the link is no tab
+    // stop), hands its address over and leaves the dialog open, the focus
+    // on OK; the key is the link's key binding and in its tooltip.
+    void linkHandsOverTheAddress_data() {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("click") << false;
+        QTest::newRow("Ctrl+O") << true;
+    }
     void linkHandsOverTheAddress() {
+        QFETCH(bool, byKey);
         Open();
         WithDialog([&](TVersionInfo &d) {
-            const QPoint link = d.LinkLabel1->rect().center();
-            QTest::mouseClick(d.LinkLabel1, Qt::LeftButton, {}, link);
+            if (byKey) {
+                QTest::keyClick(d.OK, Qt::Key_O, Qt::ControlModifier);
+            } else {
+                const QPoint link = d.LinkLabel1->rect().center();
+                QTest::mouseClick(d.LinkLabel1, Qt::LeftButton, {}, link);
+            }
             QVERIFY(d.isVisible());
             QCOMPARE(opened_.size(), 1);
             QCOMPARE(opened_[0].toString(), QStringLiteral(SORTENA_AUTHOR_URL));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.OK));
+            QCOMPARE(d.LinkLabel1->toolTip(), QStringLiteral("作者のサイトにアクセス (Ctrl+O)"));
+            QAccessibleInterface *link = QAccessible::queryAccessibleInterface(d.LinkLabel1);
+            QVERIFY(link && link->actionInterface());
+            QCOMPARE(link->actionInterface()->keyBindingsForAction(
+                         QAccessibleActionInterface::pressAction()),
+                     QStringList{QStringLiteral("Ctrl+O")});
             d.OK->click();
         });
     }

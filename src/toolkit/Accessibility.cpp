@@ -1,5 +1,6 @@
 #include "toolkit/Accessibility.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -291,6 +292,15 @@ private:
     TAccessibleValue *Value() const { return dynamic_cast<TAccessibleValue *>(widget()); }
 };
 
+// The key that runs a control's press action, where it has one.
+QStringList KeyBindings(const QWidget *widget, const QString &action) {
+    const auto *keyed = dynamic_cast<const TAccessibleKey *>(widget);
+    if (action != QAccessibleActionInterface::pressAction() || !keyed ||
+        keyed->AccessibleKey().isEmpty())
+        return {};
+    return {keyed->AccessibleKey().toString(QKeySequence::PortableText)};
+}
+
 // A link: pressed by a screen reader as by a click.
 class TLinkAccessible final : public QAccessibleWidget {
 public:
@@ -301,11 +311,30 @@ public:
         if (action == pressAction())
             dynamic_cast<TAccessibleLink *>(widget())->ActivateLink();
     }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+    QStringList keyBindingsForAction(const QString &action) const override {
+        return KeyBindings(widget(), action);
+    }
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
         state.linked = true;
         return state;
+    }
+};
+
+// A button without the focus (a speed button): pressed as by a click, with
+// the key that presses it.
+class TPressableAccessible final : public QAccessibleWidget {
+public:
+    explicit TPressableAccessible(QAbstractButton *button)
+        : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override {
+        if (action == pressAction() && widget()->isEnabled())
+            static_cast<QAbstractButton *>(widget())->click();
+    }
+    QStringList keyBindingsForAction(const QString &action) const override {
+        return KeyBindings(widget(), action);
     }
 };
 
@@ -330,6 +359,9 @@ QAccessibleInterface *Factory(const QString &className, QObject *object) {
         return new TEditAccessible(edit);
     if (dynamic_cast<TAccessibleLink *>(widget))
         return new TLinkAccessible(widget);
+    if (auto *button = qobject_cast<QAbstractButton *>(widget);
+        button && dynamic_cast<TAccessiblePressable *>(widget))
+        return new TPressableAccessible(button);
     return nullptr;
 }
 

@@ -5,6 +5,7 @@
 // is their key binding, edits that say whether they may be edited, spin
 // fields with a value, minimum and maximum, links that can be pressed.
 
+#include <QKeySequence>
 #include <QtGlobal>
 
 #include <cstdint>
@@ -40,12 +41,26 @@ public:
     virtual std::int32_t AccessibleMaximum() const = 0;
 };
 
-// A link that a screen reader can press.
-class TAccessibleLink {
+// A control whose command a key runs (see BindCommandKey): the key is its
+// key binding for screen readers.
+class TAccessibleKey {
 public:
-    virtual ~TAccessibleLink() = default;
+    virtual ~TAccessibleKey() = default;
+    QKeySequence AccessibleKey() const { return key_; }
+    void SetAccessibleKey(const QKeySequence &key) { key_ = key; }
+
+private:
+    QKeySequence key_;
+};
+
+// A link that a screen reader can press.
+class TAccessibleLink : public TAccessibleKey {
+public:
     virtual void ActivateLink() = 0;
 };
+
+// A button that never takes the focus, which a screen reader can press.
+class TAccessiblePressable : public TAccessibleKey {};
 
 // Tells screen readers that row `row` of `list` was ticked or cleared.
 void NotifyTicked(QAbstractItemView *list, int row);

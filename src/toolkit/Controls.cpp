@@ -111,6 +111,7 @@ void TLinkLabel::keyPressEvent(QKeyEvent *event) {
 }
 
 TSpeedButton::TSpeedButton(const QString &text, QWidget *parent) : QPushButton(text, parent) {
+    InstallAccessibility();
     setFocusPolicy(Qt::NoFocus);
     setAutoDefault(false);
     setAccessibleName(text);

@@ -74,8 +74,9 @@ private:
     QString address_;
 };
 
-// A button that never takes the keyboard focus.
-class TSpeedButton : public QPushButton {
+// A button that never takes the keyboard focus (a key may press it: see
+// BindCommandKey).
+class TSpeedButton : public QPushButton, public TAccessiblePressable {
     Q_OBJECT
 
 public:

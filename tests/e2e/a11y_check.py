@@ -195,11 +195,14 @@ def main():
     ok("every spin field has its value, minimum and maximum, and a value set is clamped; "
        "its arrow buttons are named 増やす and 減らす")
 
-    for name, binding in (("生成されたパスワードの一覧(P)", "Alt+P"),
-                          ("パスワードに使う文字(C):", "Alt+C")):
-        bindings = key_bindings(find(app, "list", name))
+    for role, name, binding in (("list", "生成されたパスワードの一覧(P)", "Alt+P"),
+                                ("list", "パスワードに使う文字(C):", "Alt+C"),
+                                ("push button", "クリップボードにコピー", "Ctrl+C"),
+                                ("push button", "出力結果を保存", "Ctrl+S"),
+                                ("push button", "似通った文字", "Ctrl+L")):
+        bindings = key_bindings(find(app, role, name))
         if binding not in bindings:
-            fail("list key bindings", f"{name} has {bindings}")
+            fail("key bindings", f"{name} has {bindings}")
     selected_field = find(app, "text", "選択されたパスワード:")
     if not has(selected_field, pyatspi.STATE_READ_ONLY) or has(selected_field, pyatspi.STATE_EDITABLE):
         fail("the selected-password field", describe(selected_field) + " " + str(
@@ -208,7 +211,8 @@ def main():
         extents = find(app, "radio button", name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         if (extents.width, extents.height) != (113, 17):
             fail("radio extents", f"{name} is {extents.width} x {extents.height}")
-    ok("the lists' key bindings are Alt+P and Alt+C, the selected-password field is read-only, "
+    ok("the lists' key bindings are Alt+P and Alt+C, the speed buttons' Ctrl+C, Ctrl+S and "
+       "Ctrl+L, the selected-password field is read-only, "
        "the radio buttons' extents are the area that takes clicks")
 
     keys("alt+c")
