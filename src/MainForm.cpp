@@ -47,7 +47,7 @@ QPushButton *MakeButton(const QString &caption, QWidget *parent) {
     auto *button = new QPushButton(caption, parent);
     // Enter on a focused push button presses that button.
     button->setAutoDefault(true);
-    button->setAccessibleName(toolkit::CaptionText(caption));
+    button->setAccessibleName(toolkit::SpokenName(caption));
     return button;
 }
 
@@ -119,7 +119,7 @@ void TMain::CreateControls() {
     PassList = new TListBox(kItemHeight, GroupBox2);
     PassList->setGeometry(10, 19, 215, 243);
     PassList->setModel(passwords_);
-    PassList->setAccessibleName(toolkit::CaptionText(GroupBox2->title()));
+    PassList->setAccessibleName(toolkit::SpokenName(GroupBox2->title()));
     SelectPass =
         new TLabeledEdit(QStringLiteral("選択されたパスワード:"), QSize(103, 13), GroupBox2);
     SelectPass->setGeometry(10, 281, 215, 21);
@@ -139,7 +139,7 @@ void TMain::CreateControls() {
                                  QStringLiteral("記号")},
                                 kItemHeight, GroupBox1);
     UseChar->setGeometry(16, 19, 209, 97);
-    UseChar->setAccessibleName(toolkit::CaptionText(GroupBox1->title()));
+    UseChar->setAccessibleName(toolkit::SpokenName(GroupBox1->title()));
     ExclusionChar =
         new TLabeledEdit(QStringLiteral("パスワードに含めない文字:"), QSize(126, 13), GroupBox1);
     ExclusionChar->setGeometry(15, 140, 209, 21);
@@ -172,7 +172,7 @@ void TMain::CreateControls() {
     Label1->setGeometry(259, 349, 68, 13);
     toolkit::FitLabelToText(Label1);
     OutputCount =
-        MakeSpin(kOutputLow, kOutputHigh, 5, toolkit::CaptionText(Label1->text()).chopped(1), this);
+        MakeSpin(kOutputLow, kOutputHigh, 5, toolkit::SpokenName(Label1->text()).chopped(1), this);
     OutputCount->setGeometry(259, 368, 235, 22);
     Label1->setBuddy(OutputCount);
 

@@ -150,10 +150,10 @@ private slots:
         QCOMPARE(m.Copy->focusPolicy(), Qt::NoFocus);
         QCOMPARE(m.Pattern1->focusPolicy(), Qt::NoFocus);
         QCOMPARE(m.PassCreate->accessibleName(), QStringLiteral("パスワードの生成"));
-        QCOMPARE(m.Version->accessibleName(), QStringLiteral("バージョン情報(A)"));
+        QCOMPARE(m.Version->accessibleName(), QStringLiteral("バージョン情報"));
         QCOMPARE(m.ExclusionChar->accessibleName(), QStringLiteral("パスワードに含めない文字:"));
-        QCOMPARE(m.PassList->accessibleName(), QStringLiteral("生成されたパスワードの一覧(P)"));
-        QCOMPARE(m.OutputCount->accessibleName(), QStringLiteral("出力件数(O)"));
+        QCOMPARE(m.PassList->accessibleName(), QStringLiteral("生成されたパスワードの一覧"));
+        QCOMPARE(m.OutputCount->accessibleName(), QStringLiteral("出力件数"));
         QVERIFY(m.windowIcon().availableSizes().contains(QSize(32, 32)));
     }
 

@@ -391,6 +391,11 @@ void NotifyCurrentItemFocused(QAbstractItemView *list) {
     Send(event);
 }
 
+void NotifyValueChanged(QWidget *field, std::int32_t value) {
+    QAccessibleValueChangeEvent event(field, value);
+    Send(event);
+}
+
 void SetAccessibleEventHookForTesting(TAccessibleEventHook hook) {
     eventHook = hook;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class QAbstractItemView;
+class QWidget;
 class QAccessibleEvent;
 
 namespace toolkit {
@@ -66,6 +67,9 @@ class TAccessiblePressable : public TAccessibleKey {};
 void NotifyTicked(QAbstractItemView *list, int row);
 // Tells screen readers which item of `list` has the focus: its current one.
 void NotifyCurrentItemFocused(QAbstractItemView *list);
+// Tells screen readers that the value of a field with one (a spin field)
+// is now `value`.
+void NotifyValueChanged(QWidget *field, std::int32_t value);
 
 // Tests see the events above as they are sent, also where no screen reader
 // listens (the offscreen platform has none).

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QProxyStyle>
+#include <QRegularExpression>
 #include <QStyleOption>
 
 #include <algorithm>
@@ -30,6 +31,12 @@ QString CaptionText(const QString &caption) {
     return QString(caption).remove(QLatin1Char('&'));
 }
 
+QString SpokenName(const QString &caption) {
+    // "(&P)" after a Japanese caption: the letter is only the accelerator's.
+    static const QRegularExpression accelerator(QStringLiteral("[(（]&[^&][)）]"));
+    return CaptionText(QString(caption).remove(accelerator));
+}
+
 QFont WindowFont() {
     // Tahoma where installed, otherwise the first of these with Japanese
     // glyphs; the font system picks, with no list of every family made.
@@ -43,7 +50,7 @@ QFont WindowFont() {
 }
 
 TGroupBox::TGroupBox(const QString &title, QWidget *parent) : QGroupBox(title, parent) {
-    setAccessibleName(CaptionText(title));
+    setAccessibleName(SpokenName(title));
 }
 
 bool TGroupBox::event(QEvent *event) {

@@ -11,8 +11,12 @@
 
 namespace toolkit {
 
-// A caption as shown and as read out: without its "&" accelerator marks.
+// A caption as shown: without its "&" accelerator marks.
 QString CaptionText(const QString &caption);
+// A caption as a screen reader says it: without an accelerator letter of its
+// own in parentheses ("(&P)", which the control's key binding carries), and
+// without "&" marks.
+QString SpokenName(const QString &caption);
 
 // The font of the program's windows: Tahoma at 11 pixels where installed,
 // otherwise a sans-serif font with Japanese glyphs at the same size.

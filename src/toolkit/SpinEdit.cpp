@@ -42,6 +42,16 @@ TSpinEdit::TSpinEdit(std::int32_t minimum, std::int32_t maximum, int maxLength, 
     connect(up_, &QToolButton::clicked, this, [this] { Step(+1); });
     connect(down_, &QToolButton::clicked, this, [this] { Step(-1); });
     SetValue(minimum);
+    announced_ = Value();
+    connect(this, &QLineEdit::textChanged, this, [this] { AnnounceValue(); });
+}
+
+void TSpinEdit::AnnounceValue() {
+    const std::int32_t value = Value();
+    if (announced_ == value)
+        return;
+    announced_ = value;
+    NotifyValueChanged(this, value);
 }
 
 std::int32_t TSpinEdit::Value() const {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include <cstdint>
+#include <optional>
 
 class QToolButton;
 
@@ -56,8 +57,12 @@ private:
     void Paste();
     bool IsAllowedTyped(const QString &text) const;
 
+    // Tells screen readers of a new value: stepped, typed or clamped.
+    void AnnounceValue();
+
     std::int32_t minimum_;
     std::int32_t maximum_;
+    std::optional<std::int32_t> announced_;
     QToolButton *up_;
     QToolButton *down_;
 };

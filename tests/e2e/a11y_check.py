@@ -142,17 +142,17 @@ def main():
     # Tab order with the settings of a first start: fixed length chosen, so
     # the range's fields are disabled and its radio button is no tab stop.
     order = [
-        ("list", "生成されたパスワードの一覧(P)"),
+        ("list", "生成されたパスワードの一覧"),
         ("text", "選択されたパスワード:"),
-        ("list", "パスワードに使う文字(C):"),
+        ("list", "パスワードに使う文字:"),
         ("text", "パスワードに含めない文字:"),
         ("radio button", "固定"),
         ("spin button", "固定"),
-        ("spin button", "出力件数(O)"),
-        ("push button", "バージョン情報(A)"),
+        ("spin button", "出力件数"),
+        ("push button", "バージョン情報"),
         ("push button", "パスワードの生成"),
         ("push button", "閉じる"),
-        ("list", "生成されたパスワードの一覧(P)"),
+        ("list", "生成されたパスワードの一覧"),
     ]
     for index, (role, name) in enumerate(order):
         if index > 0:
@@ -175,7 +175,7 @@ def main():
     ok("the length kind is checked, the range fields and the list's buttons disabled")
 
     spins = {"固定": (8, 8, 128), "範囲を指定（最小）": (8, 8, 128),
-             "範囲を指定（最大）": (128, 8, 128), "出力件数(O)": (50, 1, 50000)}
+             "範囲を指定（最大）": (128, 8, 128), "出力件数": (50, 1, 50000)}
     for name, wanted in spins.items():
         field = find(app, "spin button", name)
         arrows = sorted((c.getRoleName(), c.name) for c in walk(field) if c is not field)
@@ -195,8 +195,8 @@ def main():
     ok("every spin field has its value, minimum and maximum, and a value set is clamped; "
        "its arrow buttons are named 増やす and 減らす")
 
-    for role, name, binding in (("list", "生成されたパスワードの一覧(P)", "Alt+P"),
-                                ("list", "パスワードに使う文字(C):", "Alt+C"),
+    for role, name, binding in (("list", "生成されたパスワードの一覧", "Alt+P"),
+                                ("list", "パスワードに使う文字:", "Alt+C"),
                                 ("push button", "クリップボードにコピー", "Ctrl+C"),
                                 ("push button", "出力結果を保存", "Ctrl+S"),
                                 ("push button", "似通った文字", "Ctrl+L")):
@@ -216,7 +216,7 @@ def main():
        "the radio buttons' extents are the area that takes clicks")
 
     keys("alt+c")
-    expect_focus(app, "Alt+C", "list", "パスワードに使う文字(C):")
+    expect_focus(app, "Alt+C", "list", "パスワードに使う文字:")
     expect_event("Alt+C announces the focused class", "object:state-changed:focused",
                  "list item", "アルファベット（小文字）", 1)
     lower = find(app, "list item", "アルファベット（小文字）")
@@ -237,13 +237,13 @@ def main():
     ok("Alt+L, Down: the range is checked and focused, its fields enabled, the fixed one not")
 
     keys("Return")
-    passwords = find(app, "list", "生成されたパスワードの一覧(P)")
+    passwords = find(app, "list", "生成されたパスワードの一覧")
     poll("Enter generates", lambda: (passwords.childCount == 50, f"{passwords.childCount} entries"))
     expect_state("save enabled", find(app, "push button", "出力結果を保存"), pyatspi.STATE_ENABLED)
     ok("Enter fills the list with 50 entries and enables saving")
 
     keys("alt+p", "Down")
-    expect_focus(app, "Alt+P", "list", "生成されたパスワードの一覧(P)")
+    expect_focus(app, "Alt+P", "list", "生成されたパスワードの一覧")
     first = passwords.getChildAtIndex(0)
     expect_state("the first Down selects the first entry", first, pyatspi.STATE_SELECTED)
     selected = find(app, "text", "選択されたパスワード:")

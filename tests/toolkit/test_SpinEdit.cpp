@@ -1,7 +1,9 @@
+#include "toolkit/Accessibility.h"
 #include "toolkit/SpinEdit.h"
 
 #include <QtTest>
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QToolButton>
 
@@ -154,6 +156,28 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(spin_->text(), after);
         QVERIFY(spin_->hasFocus());
+    }
+
+    // Screen readers hear each new value: stepped by an arrow key or
+    // button, typed, and clamped when the focus leaves; the same value
+    // twice is said once.
+    void valueChangesAreAnnounced() {
+        static QList<int> heard;
+        heard.clear();
+        toolkit::SetAccessibleEventHookForTesting([](QAccessibleEvent *event) {
+            if (event->type() == QAccessible::ValueChanged)
+                heard.append(static_cast<QAccessibleValueChangeEvent *>(event)->value().toInt());
+        });
+        spin_->setText(QStringLiteral("10"));
+        QTest::keyClick(spin_, Qt::Key_Up);
+        QTest::mouseClick(spin_->DownButton(), Qt::LeftButton);
+        spin_->selectAll();
+        QTest::keyClicks(spin_, QStringLiteral("200"));
+        other_->setFocus();
+        QTRY_VERIFY(other_->hasFocus());
+        spin_->SetValue(128);
+        toolkit::SetAccessibleEventHookForTesting(nullptr);
+        QCOMPARE(heard, (QList<int>{10, 11, 10, 2, 20, 200, 128}));
     }
 
     void keyboardEntrySelectsAll() {
