@@ -15,8 +15,8 @@ namespace {
 // (an edit's copy, a list's copy of its current row).
 class TKeyFilter final : public QObject {
 public:
-    TKeyFilter(QWidget *control, QKeySequence key, std::function<void()> press)
-        : QObject(control), control_(control), key_(std::move(key)), press_(std::move(press)) {}
+    TKeyFilter(QWidget *control, const QKeySequence &key, std::function<void()> press)
+        : QObject(control), control_(control), key_(key), press_(std::move(press)) {}
 
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)

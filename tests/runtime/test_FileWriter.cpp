@@ -140,7 +140,13 @@ class TestFileWriter : public QObject {
 
 private slots:
     void init() {
+        // Folders a test left unwritable (as an ordinary user, nothing in
+        // them could be removed otherwise).
         ::chmod(Native(dir_.path()).constData(), 0700);
+        QDirIterator folders(dir_.path(), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                             QDirIterator::Subdirectories);
+        while (folders.hasNext())
+            ::chmod(Native(folders.next()).constData(), 0700);
         QDir(dir_.path()).removeRecursively();
         QVERIFY(QDir().mkpath(dir_.path()));
         runtime::SetSyncForTesting(nullptr);
@@ -472,6 +478,8 @@ private slots:
     void killBetweenAnyTwoWritesOfAList() {
         TListInPlace list;
         MakeListInPlace(64 * 1024, list);
+        if (QTest::currentTestFailed())
+            return;
         QSet<QByteArray> seen;
         const std::optional<int> kills = KillAtEveryStep(
             runtime::SetInPlaceStepForTesting,
@@ -519,14 +527,19 @@ private slots:
         constexpr qsizetype kPage = 4096;
         TListInPlace list;
         MakeListInPlace(bytes, list);
+        if (QTest::currentTestFailed())
+            return;
 
         // A writer that says when its write begins, and gets the signal
         // some microseconds later (at most as long as a whole save takes).
-        int ready[2];
-        QVERIFY(::pipe(ready) == 0);
         static int readyFd = -1;
-        readyFd = ready[1];
         auto write = [&](int delayUs) -> std::optional<bool> {
+            // A pipe of each round's own: a child that ends before its write
+            // begins closes it, and the wait for it ends.
+            int ready[2];
+            if (::pipe(ready) != 0)
+                return std::nullopt;
+            readyFd = ready[1];
             const pid_t pid = fork();
             if (pid == 0) {
                 if (!BecomeTheListsUser())
@@ -537,9 +550,15 @@ private slots:
                 });
                 _exit(WriteFileContent(list.path, list.next, TWriteRules::Private()) ? 0 : 1);
             }
+            ::close(ready[1]);
             char byte = 0;
-            if (pid < 0 || ::read(ready[0], &byte, 1) != 1)
+            const bool began = pid > 0 && ::read(ready[0], &byte, 1) == 1;
+            ::close(ready[0]);
+            if (!began) {
+                if (pid > 0)
+                    ::waitpid(pid, nullptr, 0);
                 return std::nullopt;
+            }
             if (delayUs >= 0) {
                 const timespec pause{0, long(delayUs) * 1000};
                 ::nanosleep(&pause, nullptr);
@@ -579,8 +598,6 @@ private slots:
                          qPrintable(QStringLiteral("a line cut within a page at %1").arg(*at)));
             }
         }
-        ::close(ready[0]);
-        ::close(ready[1]);
         qInfo("%d rounds (a whole save took %d us): %d ended by the signal, %d left neither "
               "list, %d a line cut where a page ends",
               rounds, wholeUs, signalled, mixed, cut);
