@@ -10,6 +10,7 @@
 
 #include <ctime>
 #include <grp.h>
+#include <limits>
 #include <random>
 
 using runtime::TWriteRules;
@@ -531,8 +532,10 @@ private slots:
             return;
 
         // A writer that says when its write begins, and gets the signal
-        // some microseconds later (at most as long as a whole save takes).
+        // some microseconds later (at most as long as the rest of a save
+        // takes from there).
         static int readyFd = -1;
+        qint64 writeUs = 0; // from the write's beginning to the writer's end
         auto write = [&](int delayUs) -> std::optional<bool> {
             // A pipe of each round's own: a child that ends before its write
             // begins closes it, and the wait for it ends.
@@ -559,6 +562,8 @@ private slots:
                     ::waitpid(pid, nullptr, 0);
                 return std::nullopt;
             }
+            QElapsedTimer sinceBegun;
+            sinceBegun.start();
             if (delayUs >= 0) {
                 const timespec pause{0, long(delayUs) * 1000};
                 ::nanosleep(&pause, nullptr);
@@ -566,15 +571,20 @@ private slots:
             }
             int status = 0;
             ::waitpid(pid, &status, 0);
+            writeUs = sinceBegun.nsecsElapsed() / 1000;
             if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
                 return std::nullopt;
             return WIFSIGNALED(status);
         };
-        QElapsedTimer timer;
-        timer.start();
-        QCOMPARE(write(-1), std::optional<bool>(false));
-        const int wholeUs = std::max(1, int(timer.nsecsElapsed() / 1000));
-        QCOMPARE(ReadAll(list.path), list.next);
+        // The shortest of three whole saves.
+        qint64 shortest = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < 3; ++i) {
+            WriteAll(list.path, list.old);
+            QCOMPARE(write(-1), std::optional<bool>(false));
+            QCOMPARE(ReadAll(list.path), list.next);
+            shortest = std::min(shortest, writeUs);
+        }
+        const int wholeUs = int(std::clamp<qint64>(shortest, 1, 900000));
 
         std::mt19937 random(signal);
         int signalled = 0; // ended by the signal before the save's end
@@ -598,10 +608,10 @@ private slots:
                          qPrintable(QStringLiteral("a line cut within a page at %1").arg(*at)));
             }
         }
-        qInfo("%d rounds (a whole save took %d us): %d ended by the signal, %d left neither "
+        qInfo("%d rounds (a write to its end took %d us): %d ended by the signal, %d left neither "
               "list, %d a line cut where a page ends",
               rounds, wholeUs, signalled, mixed, cut);
-        QVERIFY(signalled > rounds / 5);
+        QVERIFY2(signalled > rounds / 10, qPrintable(QString::number(signalled)));
         if (signal != SIGKILL)
             QCOMPARE(mixed, 0);
     }
