@@ -46,12 +46,14 @@ struct TWriteRules {
 // private file (a list) is written in place only where nobody else can have
 // it open (the user's own, one name, no rights for others, no ACL): with
 // other names it is replaced, and where it cannot be replaced the write
-// fails. In place, the
-// pieces are gathered first, the room for them is made (the file size limit
-// checked against every size the file reaches), the old bytes are kept
-// until the new ones are synced and put back, with the old mode, when
-// anything fails, and a shrinking file is written padded to its old size
-// (with the rules' filler), synced and only then cut. In a sticky folder
+// fails. In place, the pieces are gathered first, the room for them is made
+// (the file size limit checked against every size the file reaches), the
+// old bytes are kept until the new ones are synced and put back, with the
+// old mode, when anything fails, and signals that can be held back wait
+// for the write. A shrinking file is written padded to its old size (with
+// the rules' filler), synced and only then cut; a private file (lines of
+// passwords) is written a few whole lines at a time, so that a kill leaves
+// whole lines of the new and the old content, then cut. In a sticky folder
 // that others may write, a file that is neither the user's nor the
 // folder's owner's is never written (fs.protected_regular).
 //

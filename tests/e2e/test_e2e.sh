@@ -37,6 +37,15 @@ PasswordLengthEnd=12
 Output=7
 INI
 
+# After a start in the background: the program's pid (app) and its main
+# window (win), made the active one. The argument ends the failure's text.
+started() {
+    app=$!
+    pids+=("$app")
+    win=$(find_window "the main window did not appear$1" 20 '^ソルテナ$') || exit 1
+    activate
+}
+
 # Starts the copy and waits for its main window; sets app and win.
 # With an argument, the copy in that folder (relative to $work, entered one
 # folder at a time, so that it may be longer than a path can be) is started
@@ -52,10 +61,7 @@ start_program() {
             exec env QT_QPA_PLATFORM=xcb ./sortena
         ) >>"$work/app.log" 2>&1 &
     fi
-    app=$!
-    pids+=("$app")
-    win=$(find_window "the main window did not appear" 20 '^ソルテナ$') || exit 1
-    activate
+    started ""
 }
 
 # Makes the main window the active one; the window manager may still be
@@ -259,10 +265,7 @@ else
     chmod 0555 "$work/ro"
 fi
 (cd "$work/ro" && exec "${as_user[@]}" env QT_QPA_PLATFORM=xcb HOME="$work/ro" ./sortena) >>"$work/app.log" 2>&1 &
-app=$!
-pids+=("$app")
-win=$(find_window "the main window did not appear from a read-only install" 20 '^ソルテナ$') || exit 1
-activate
+started " from a read-only install"
 keys alt+c space
 sleep 0.3
 keys alt+F4
@@ -284,10 +287,7 @@ pass "a read-only install shows that its settings cannot be written, and closes"
 } >"$settings"
 cp "$settings" "$work/limited.copy"
 (cd "$work" && ulimit -f 1 && exec env QT_QPA_PLATFORM=xcb "$work/app/sortena") >>"$work/app.log" 2>&1 &
-app=$!
-pids+=("$app")
-win=$(find_window "the main window did not appear under a file size limit" 20 '^ソルテナ$') || exit 1
-activate
+started " under a file size limit"
 keys alt+c space
 sleep 0.3
 keys alt+F4
@@ -336,10 +336,7 @@ if [ "$(id -u)" -eq 0 ]; then
     ln -s "$work/notes.txt" "$work/shared/list.txt"
     chown -h 23456:23456 "$work/shared/sortena.ini" "$work/shared/list.txt"
     (cd "$work" && exec env QT_QPA_PLATFORM=xcb "$work/shared/sortena") >>"$work/app.log" 2>&1 &
-    app=$!
-    pids+=("$app")
-    win=$(find_window "the main window did not appear from the shared folder" 20 '^ソルテナ$') || exit 1
-    activate
+    started " from the shared folder"
     keys alt+c space Return
     sleep 0.5
     click 127 361

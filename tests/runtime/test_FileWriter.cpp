@@ -9,7 +9,6 @@
 #include <sys/xattr.h>
 
 #include <ctime>
-#include <grp.h>
 #include <limits>
 #include <random>
 
@@ -134,10 +133,7 @@ class TestFileWriter : public QObject {
         }
         QVERIFY(::chmod(Native(folder).constData(), 0555) == 0);
     }
-    static bool BecomeTheListsUser() {
-        return ::getuid() != 0 ||
-               (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
-    }
+    static bool BecomeTheListsUser() { return ::getuid() != 0 || BecomeUser(kNobody); }
 
 private slots:
     void init() {
@@ -415,7 +411,7 @@ private slots:
             QVERIFY(setSysctl("0"));
             // The other user plants the link; the user then saves over it.
             const std::optional<int> linked = RunInChild(false, [&] {
-                return ::setgid(kOtherUser) == 0 && ::setuid(kOtherUser) == 0 &&
+                return BecomeUser(kOtherUser) &&
                                ::link(Native(vault).constData(), Native(path).constData()) == 0
                            ? 0
                            : 1;

@@ -8,7 +8,6 @@
 #include <QtTest>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -25,31 +24,6 @@ QStringList Entries(const QString &dir) {
                                QDir::NoDotAndDotDot);
 }
 
-// A child process takes the lock on the folder, as a store does, and is
-// killed while it holds it.
-bool HoldFolderLockAndGetKilled(const QString &dir) {
-    int ready[2];
-    if (::pipe(ready) != 0)
-        return false;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(ready[1], "x", 1) != 1)
-            _exit(1);
-        for (;;)
-            ::pause();
-    }
-    char byte = 0;
-    const bool locked = pid > 0 && ::read(ready[0], &byte, 1) == 1;
-    ::close(ready[0]);
-    ::close(ready[1]);
-    if (pid > 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-    return locked;
-}
-
 // A child that takes a lock with `take` (as another user where `asOther`
 // and the test runs as root) and holds it until it is killed; its pid, or
 // -1 where it could not take it.
@@ -59,8 +33,7 @@ template <class Take> pid_t HoldInChild(bool asOther, Take &&take) {
         return -1;
     const pid_t pid = fork();
     if (pid == 0) {
-        if (asOther && ::getuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+        if (asOther && ::getuid() == 0 && !BecomeUser(kNobody))
             _exit(1);
         if (!take() || ::write(ready[1], "x", 1) != 1)
             _exit(1);
@@ -81,6 +54,20 @@ template <class Take> pid_t HoldInChild(bool asOther, Take &&take) {
 void EndChild(pid_t pid) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
+}
+
+// A child process takes the lock on the folder, as a store does, and is
+// killed while it holds it.
+bool HoldFolderLockAndGetKilled(const QString &dir) {
+    const QByteArray folder = QFile::encodeName(dir);
+    const pid_t pid = HoldInChild(false, [&] {
+        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+        return fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+    });
+    if (pid < 0)
+        return false;
+    EndChild(pid);
+    return true;
 }
 
 } // namespace
@@ -558,8 +545,7 @@ private slots:
         for (int w = 0; w < kWriters; ++w) {
             const pid_t pid = fork();
             if (pid == 0) {
-                if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
-                    ::setuid(kNobody) != 0)
+                if (!BecomeUser(kNobody))
                     _exit(1);
                 _exit(ResultOf([&] {
                     TIniFile ini(Path());

@@ -25,6 +25,12 @@ inline constexpr uid_t kNobody = 65534;
 inline constexpr uid_t kOtherUser = 23456;
 inline constexpr uid_t kFolderOwner = 23457;
 
+// Makes this process (a child of root) the user `uid`, with no other group
+// than the user's number: file permissions then hold for it.
+inline bool BecomeUser(uid_t uid) {
+    return setgroups(0, nullptr) == 0 && setgid(gid_t(uid)) == 0 && setuid(uid) == 0;
+}
+
 // What `body` returns, or 123 where it throws: the exit code of a child.
 template <class Body> int ResultOf(Body &&body) noexcept {
     try {
@@ -45,7 +51,7 @@ template <class Body> std::optional<int> RunInChild(bool dropPrivileges, Body &&
         return std::nullopt;
     if (pid == 0) {
         if (dropPrivileges && getuid() == 0) {
-            if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
+            if (!BecomeUser(kNobody))
                 _exit(125);
         }
         _exit(ResultOf(body));
