@@ -18,10 +18,12 @@ namespace runtime {
 // on the folder. A lock is checked, once held, to be on the file that the
 // name still gives (a store that replaced the file while this one waited
 // has left its lock on the old one). The system releases it when its holder
-// ends, however it ends. Writers wait in the system's queue, in turn, at
-// most `waitMs` milliseconds; a lock that cannot be had in that time, or at
-// all (a folder that cannot be opened for reading, a file system without
-// locks), is not held, and nothing may then be written.
+// ends, however it ends. Writers wait in the system's queue for at most
+// `waitMs` milliseconds after the last store that ended meanwhile (a line of
+// stores is waited through, up to ten times that in all); a lock that
+// cannot be had in that time, or at all (a folder that cannot be opened for
+// reading, a file system without locks), is not held, and nothing may then
+// be written.
 class TStoreLock {
 public:
     TStoreLock(const TFilePlace &place, int waitMs);

@@ -528,6 +528,49 @@ private slots:
         QVERIFY(::chmod(folder.constData(), 0700) == 0);
     }
 
+    // A store waits through a line of others' stores that together take
+    // longer than the wait, as long as one ends now and then: here one
+    // copy keeps the lock for three seconds and changes the file twice a
+    // second (as the system wakes waiters in no set order, one store can
+    // lose the lock to others that many times); a store that holds the lock
+    // and changes nothing makes the next give up after the wait (locks).
+    void aLineOfStoresIsWaitedThrough() {
+        WriteAll(Path(), "[Setting]\nOutput=5\n");
+        const TFilePlace place = TFilePlace::FromPath(Path());
+        const QByteArray file = QFile::encodeName(Path());
+        int ready[2];
+        QVERIFY(::pipe(ready) == 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const TStoreLock lock(place, 0);
+            const int fd = ::open(file.constData(), O_WRONLY);
+            if (!lock.Locked() || fd < 0 || ::write(ready[1], "x", 1) != 1)
+                _exit(1);
+            for (int change = 0; change < 6; ++change) {
+                ::usleep(500000);
+                if (::pwrite(fd, "[Setting]\nOutput=6\n", 19, 0) != 19)
+                    _exit(1);
+            }
+            _exit(0);
+        }
+        QVERIFY(pid > 0);
+        char byte = 0;
+        const bool held = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        ::close(ready[1]);
+        if (!held)
+            ::waitpid(pid, nullptr, 0);
+        QVERIFY(held);
+        QElapsedTimer timer;
+        timer.start();
+        TIniFile(Path()).WriteString(u"Setting", u"Output", u"7");
+        QVERIFY2(timer.elapsed() >= 2500, qPrintable(QString::number(timer.elapsed())));
+        int status = 0;
+        QCOMPARE(::waitpid(pid, &status, 0), pid);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QCOMPARE(TIniFile(Path()).ReadInteger(u"Setting", u"Output", 0), 7);
+    }
+
     // In an install folder others may enter but not list (0711), eight
     // copies of another user storing into the settings file at once (in
     // place, as the folder takes no new file) keep every key and every
@@ -657,9 +700,14 @@ private slots:
             QVERIFY(pid > 0);
             children.append(pid);
         }
+        // Every writer is waited for before any is checked, so that none
+        // outlives a failed check and stores into the next test's file.
+        QList<int> statuses;
         for (const pid_t pid : children) {
             int status = 0;
-            QCOMPARE(waitpid(pid, &status, 0), pid);
+            statuses.append(waitpid(pid, &status, 0) == pid ? status : -1);
+        }
+        for (const int status : statuses) {
             QVERIFY(WIFEXITED(status));
             QCOMPARE(WEXITSTATUS(status), 0);
         }

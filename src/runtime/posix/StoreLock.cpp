@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 namespace runtime {
 
@@ -52,6 +53,21 @@ TWhich WhichOf(const posix::TTarget &target) {
     return {true, target.file.st_dev, target.file.st_ino};
 }
 
+// What shows that a store ended: the file the name gives, and when it was
+// last changed (a store in place keeps the file but changes it).
+struct TMark {
+    TWhich which;
+    std::int64_t changedSec = 0;
+    std::int64_t changedNsec = 0;
+    bool operator==(const TMark &) const = default;
+};
+
+TMark MarkOf(const std::optional<posix::TTarget> &target) {
+    if (!target || !target->exists)
+        return {};
+    return {WhichOf(*target), target->file.st_ctim.tv_sec, target->file.st_ctim.tv_nsec};
+}
+
 bool Refused(int error) {
     return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
 }
@@ -59,12 +75,28 @@ bool Refused(int error) {
 } // namespace
 
 TStoreLock::TStoreLock(const TFilePlace &place, int waitMs) : native_(std::make_unique<TNative>()) {
-    QElapsedTimer waited;
-    waited.start();
-    // Once more where the file was replaced or made while this store
-    // waited, for as long as the time lasts.
-    for (bool first = true; first || waited.elapsed() < waitMs; first = false) {
-        const int left = std::max(0, waitMs - int(waited.elapsed()));
+    // The wait is for a store that holds the lock without ending: it starts
+    // again whenever another store ended meanwhile (the file was replaced,
+    // or changed in place), so that a line of stores by other copies is
+    // waited through, up to kMostWaits waits in all. The system wakes every
+    // waiter when a lock is released, in no set order, so a store may be
+    // passed over a few times in a long line.
+    constexpr int kMostWaits = 10;
+    QElapsedTimer all;
+    all.start();
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    TMark mark = MarkOf(posix::Resolve(place));
+    const auto progressed = [&] {
+        const TMark now = MarkOf(posix::Resolve(place));
+        if (now == mark || all.elapsed() >= qint64(waitMs) * kMostWaits)
+            return false;
+        mark = now;
+        sinceProgress.restart();
+        return true;
+    };
+    for (;;) {
+        const int left = std::max(0, waitMs - int(sinceProgress.elapsed()));
         const std::optional<posix::TTarget> target = posix::Resolve(place);
         if (!target)
             return; // nothing that could be written
@@ -76,21 +108,30 @@ TStoreLock::TStoreLock(const TFilePlace &place, int waitMs) : native_(std::make_
                               O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
             struct stat st {};
             if (fd.Valid() && (::fstat(fd.get(), &st) != 0 || st.st_ino != seen.inode ||
-                               st.st_dev != seen.device))
-                continue; // replaced since it was looked at
+                               st.st_dev != seen.device)) {
+                if (progressed() || sinceProgress.elapsed() < waitMs)
+                    continue; // replaced since it was looked at
+                return;
+            }
             if (!fd.Valid() && !Refused(errno))
                 return;
             onFile = fd.Valid();
         }
+        bool locked = false;
         if (onFile) {
-            if (!LockFile(fd.get(), F_WRLCK, left))
-                return;
+            locked = LockFile(fd.get(), F_WRLCK, left);
         } else {
             // No file the user may write: the folder, which must be
             // readable to be locked.
             fd.Reset(::openat(target->folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            if (!fd.Valid() || !LockFolder(fd.get(), left))
+            if (!fd.Valid())
                 return;
+            locked = LockFolder(fd.get(), left);
+        }
+        if (!locked) {
+            if (errno == EWOULDBLOCK && progressed())
+                continue; // the time ran out in a line of stores
+            return;
         }
         const std::optional<posix::TTarget> now = posix::Resolve(place);
         if (now && WhichOf(*now) == seen) {
@@ -98,6 +139,9 @@ TStoreLock::TStoreLock(const TFilePlace &place, int waitMs) : native_(std::make_
             locked_ = true;
             return;
         }
+        // Replaced or made while this store waited.
+        if (!progressed() && sinceProgress.elapsed() >= waitMs)
+            return;
     }
 }
 
