@@ -125,6 +125,8 @@ void TMain::CreateControls() {
     SelectPass->setGeometry(10, 281, 215, 21);
     SelectPass->setReadOnly(true);
     SelectPass->SetSecret(true);
+    // Screen readers spell the password after reading it.
+    SelectPass->SetSpelled(true);
     Copy = new TSpeedButton(QStringLiteral("クリップボードにコピー"), GroupBox2);
     Copy->setGeometry(10, 308, 215, 25);
     Copy->setEnabled(false);
@@ -175,6 +177,8 @@ void TMain::CreateControls() {
         MakeSpin(kOutputLow, kOutputHigh, 5, toolkit::SpokenName(Label1->text()).chopped(1), this);
     OutputCount->setGeometry(259, 368, 235, 22);
     Label1->setBuddy(OutputCount);
+    // Screen readers read the label as the field's name.
+    Label1->setAccessibleName(toolkit::SpokenName(Label1->text()));
 
     Version = MakeButton(QStringLiteral("バージョン情報(&A)"), this);
     Version->setGeometry(8, 406, 129, 33);

@@ -684,11 +684,12 @@ private slots:
         m.ExclusionChar->setFocus();
         QTest::keyClick(&m, Qt::Key_C, Qt::AltModifier);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m.UseChar));
+        // The focused class is told once the list's own focus has been.
+        QTRY_VERIFY(heard.contains({QAccessible::Focus, 0, false}));
         QTest::keyClick(m.UseChar, Qt::Key_Down);
         QTest::keyClick(m.UseChar, Qt::Key_Space);
         QTest::keyClick(m.UseChar, Qt::Key_Space);
         toolkit::SetAccessibleEventHookForTesting(nullptr);
-        QVERIFY(heard.contains({QAccessible::Focus, 0, false}));
         QCOMPARE(heard.count({QAccessible::StateChanged, 1, true}), 2);
         QVERIFY(!m.UseChar->Checked(1));
     }

@@ -1,9 +1,12 @@
 #include "toolkit/Accessibility.h"
 
+#include "toolkit/SpelledText.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFocusEvent>
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -33,7 +36,12 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    // An item with a tick is read as a check box: screen readers say its
+    // tick, ticked or not, and each change of it while it has the focus.
+    QAccessible::Role role() const override {
+        return isValid() && Index().data(Qt::CheckStateRole).isValid() ? QAccessible::CheckBox
+                                                                       : QAccessible::ListItem;
+    }
 
     QString text(QAccessible::Text t) const override {
         if (t != QAccessible::Name || !isValid())
@@ -186,6 +194,8 @@ public:
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value)
             return Edit()->text();
+        if (t == QAccessible::Description && Marked()->Spelled())
+            return SpelledText(Edit()->text(), QLocale());
         return QAccessibleWidget::text(t);
     }
     void setText(QAccessible::Text t, const QString &text) override {
@@ -213,15 +223,17 @@ public:
         }
     }
 
-    // Text.
+    // Text: the selection the user made (see TAccessibleEdit).
     void selection(int index, int *start, int *end) const override {
         *start = *end = 0;
-        if (index == 0 && Edit()->hasSelectedText()) {
+        if (index == 0 && selectionCount() == 1) {
             *start = Edit()->selectionStart();
             *end = Edit()->selectionEnd();
         }
     }
-    int selectionCount() const override { return Edit()->hasSelectedText() ? 1 : 0; }
+    int selectionCount() const override {
+        return Edit()->hasSelectedText() && !Marked()->EntrySelection() ? 1 : 0;
+    }
     void addSelection(int start, int end) override { setSelection(0, start, end); }
     void removeSelection(int) override { Edit()->deselect(); }
     void setSelection(int, int start, int end) override {
@@ -256,8 +268,15 @@ public:
         return Edit()->cursorPositionAt(Edit()->mapFromGlobal(point));
     }
     void scrollToSubstring(int start, int) override { Edit()->setCursorPosition(start); }
+    // No attributes: the whole text is one run without any.
     QString attributes(int offset, int *start, int *end) const override {
-        *start = *end = offset;
+        const int count = characterCount();
+        if (offset < 0 || offset > count) {
+            *start = *end = -1;
+            return {};
+        }
+        *start = 0;
+        *end = count;
         return {};
     }
 
@@ -289,6 +308,7 @@ public:
 
 private:
     QLineEdit *Edit() const { return static_cast<QLineEdit *>(widget()); }
+    const TAccessibleEdit *Marked() const { return dynamic_cast<TAccessibleEdit *>(widget()); }
     TAccessibleValue *Value() const { return dynamic_cast<TAccessibleValue *>(widget()); }
 };
 
@@ -338,6 +358,14 @@ public:
     }
 };
 
+// A group box whose controls carry its caption: a plain container for
+// screen readers, named by its caption.
+class TCaptionGroupAccessible final : public QAccessibleWidget {
+public:
+    explicit TCaptionGroupAccessible(QWidget *group)
+        : QAccessibleWidget(group, QAccessible::Client) {}
+};
+
 TAccessibleEventHook eventHook = nullptr;
 
 void Send(QAccessibleEvent &event) {
@@ -362,10 +390,27 @@ QAccessibleInterface *Factory(const QString &className, QObject *object) {
     if (auto *button = qobject_cast<QAbstractButton *>(widget);
         button && dynamic_cast<TAccessiblePressable *>(widget))
         return new TPressableAccessible(button);
+    if (dynamic_cast<TAccessibleCaptionGroup *>(widget))
+        return new TCaptionGroupAccessible(widget);
     return nullptr;
 }
 
 } // namespace
+
+// Entering by keyboard selects the whole text; that selection lasts until
+// the selection is anything else, which the next event finds.
+void TAccessibleEdit::FollowEntrySelection(const QLineEdit *edit, const QEvent *event) {
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+            reason == Qt::ShortcutFocusReason) {
+            entrySelection_ = true;
+            return;
+        }
+    }
+    if (!edit->hasSelectedText() || edit->selectionLength() != edit->text().size())
+        entrySelection_ = false;
+}
 
 void InstallAccessibility() {
     static const bool installed = [] {
@@ -384,11 +429,18 @@ void NotifyTicked(QAbstractItemView *list, int row) {
 }
 
 void NotifyCurrentItemFocused(QAbstractItemView *list) {
-    if (!list->hasFocus() || !list->currentIndex().isValid())
-        return;
-    QAccessibleEvent event(list, QAccessible::Focus);
-    event.setChild(list->currentIndex().row());
-    Send(event);
+    // The toolkit tells of the list's focus after its focus-in handler has
+    // run; the item's focus follows it.
+    QMetaObject::invokeMethod(
+        list,
+        [list] {
+            if (!list->hasFocus() || !list->currentIndex().isValid())
+                return;
+            QAccessibleEvent event(list, QAccessible::Focus);
+            event.setChild(list->currentIndex().row());
+            Send(event);
+        },
+        Qt::QueuedConnection);
 }
 
 void NotifyValueChanged(QWidget *field, std::int32_t value) {

@@ -13,6 +13,8 @@
 class QAbstractItemView;
 class QWidget;
 class QAccessibleEvent;
+class QEvent;
+class QLineEdit;
 
 namespace toolkit {
 
@@ -27,9 +29,31 @@ public:
 };
 
 // A one-line edit read with its text, read-only or editable.
+//
+// Entering an edit by keyboard selects its whole text (so that typing
+// replaces it); screen readers are not told of that selection, nor of its
+// end when the edit is left: they read the text as the edit takes the focus,
+// and would read it again as selected, then say that it is unselected. A
+// selection the user makes is told as it is. The edit passes its events to
+// FollowEntrySelection before it handles them.
+//
+// A spelled edit (a password) also gives its text character by character
+// (with case and the symbols' names, in the user's language) as its
+// description, which screen readers say after the text itself.
 class TAccessibleEdit {
 public:
     virtual ~TAccessibleEdit() = default;
+
+    bool EntrySelection() const { return entrySelection_; }
+    bool Spelled() const { return spelled_; }
+    void SetSpelled(bool spelled) { spelled_ = spelled; }
+
+protected:
+    void FollowEntrySelection(const QLineEdit *edit, const QEvent *event);
+
+private:
+    bool entrySelection_ = false;
+    bool spelled_ = false;
 };
 
 // An edit with a numeric value that a screen reader may read and set; a
@@ -63,9 +87,19 @@ public:
 // A button that never takes the focus, which a screen reader can press.
 class TAccessiblePressable : public TAccessibleKey {};
 
+// A group box whose caption its controls carry: the caption is the name of
+// its first control (a list) or the group label of its radio buttons, and
+// screen readers do not say it a second time, as the context of the
+// control that takes the focus.
+class TAccessibleCaptionGroup {
+public:
+    virtual ~TAccessibleCaptionGroup() = default;
+};
+
 // Tells screen readers that row `row` of `list` was ticked or cleared.
 void NotifyTicked(QAbstractItemView *list, int row);
-// Tells screen readers which item of `list` has the focus: its current one.
+// Tells screen readers which item of `list` has the focus: its current one,
+// once the list's own focus has been told (from a focus-in handler too).
 void NotifyCurrentItemFocused(QAbstractItemView *list);
 // Tells screen readers that the value of a field with one (a spin field)
 // is now `value`.

@@ -50,6 +50,7 @@ QFont WindowFont() {
 }
 
 TGroupBox::TGroupBox(const QString &title, QWidget *parent) : QGroupBox(title, parent) {
+    InstallAccessibility();
     setAccessibleName(SpokenName(title));
 }
 

@@ -28,8 +28,9 @@ QFont WindowFont();
 void FitLabelToText(QLabel *label);
 
 // A group box whose accelerator moves the focus to its first child in tab
-// order that takes the focus from the keyboard.
-class TGroupBox : public QGroupBox {
+// order that takes the focus from the keyboard; its controls carry its
+// caption for screen readers.
+class TGroupBox : public QGroupBox, public TAccessibleCaptionGroup {
     Q_OBJECT
 
 public:

@@ -101,4 +101,9 @@ void TLabeledEdit::MarkSelection() {
         CopySecretText(selectedText(), QClipboard::Selection);
 }
 
+bool TLabeledEdit::event(QEvent *event) {
+    FollowEntrySelection(this, event);
+    return QLineEdit::event(event);
+}
+
 } // namespace toolkit

@@ -202,22 +202,36 @@ void TListBox::keyPressEvent(QKeyEvent *event) {
         selectionModel()->select(target,
                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollTo(target);
+        SelectedInPlace(before);
         emit Click();
         return;
     }
     QListView::keyPressEvent(event);
     // A key that lands on the entry that was already current (Home on the
     // first one) still selects it.
-    if (currentIndex().isValid() && !selectionModel()->isSelected(currentIndex()))
+    if (currentIndex().isValid() && !selectionModel()->isSelected(currentIndex())) {
         selectionModel()->select(currentIndex(),
                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        SelectedInPlace(before);
+    }
     if (currentIndex() != before || SelectedRow() != selectedBefore)
         emit Click();
 }
 
+// An entry that a key selected where it stood (the first Down on a new
+// list) is told to screen readers as the item with the focus, as a move to
+// another entry is told by the view.
+void TListBox::SelectedInPlace(const QPersistentModelIndex &before) {
+    if (currentIndex() == before)
+        NotifyCurrentItemFocused(this);
+}
+
+// Entering the list tells its selected entry; with none selected, the list
+// alone has the focus until a key selects one.
 void TListBox::focusInEvent(QFocusEvent *event) {
     QListView::focusInEvent(event);
-    NotifyCurrentItemFocused(this);
+    if (currentIndex().isValid() && SelectedRow() == currentIndex().row())
+        NotifyCurrentItemFocused(this);
 }
 
 void TListBox::paintEvent(QPaintEvent *event) {

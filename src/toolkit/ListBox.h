@@ -39,6 +39,8 @@ protected:
                                                          const QEvent *event) const override;
 
 private:
+    void SelectedInPlace(const QPersistentModelIndex &before);
+
     int itemHeight_;
     QString typed_;
     QElapsedTimer sinceLastKey_;

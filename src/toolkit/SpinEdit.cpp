@@ -145,4 +145,9 @@ void TSpinEdit::resizeEvent(QResizeEvent *event) {
     down_->setGeometry(width() - kButtonWidth, half, kButtonWidth, height() - half);
 }
 
+bool TSpinEdit::event(QEvent *event) {
+    FollowEntrySelection(this, event);
+    return QLineEdit::event(event);
+}
+
 } // namespace toolkit

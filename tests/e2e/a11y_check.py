@@ -88,9 +88,11 @@ def find(app, role, name):
 
 def focused_control(app):
     """The one control with the keyboard focus. A list marks its current item
-    focused as well, also while the list has no focus; items don't count."""
+    (a list item, or a check box in the class list) focused as well; items
+    don't count."""
     found = [acc for acc in walk(app)
-             if has(acc, pyatspi.STATE_FOCUSED) and acc.getRoleName() != "list item"]
+             if has(acc, pyatspi.STATE_FOCUSED) and acc.getRoleName() != "list item"
+             and not (acc.parent is not None and acc.parent.getRoleName() == "list")]
     return found[0] if len(found) == 1 else None, found
 
 
@@ -218,12 +220,13 @@ def main():
     keys("alt+c")
     expect_focus(app, "Alt+C", "list", "パスワードに使う文字:")
     expect_event("Alt+C announces the focused class", "object:state-changed:focused",
-                 "list item", "アルファベット（小文字）", 1)
-    lower = find(app, "list item", "アルファベット（小文字）")
+                 "check box", "アルファベット（小文字）", 1)
+    lower = find(app, "check box", "アルファベット（小文字）")
+    expect_state("the first class before its tick", lower, pyatspi.STATE_CHECKED, False)
     keys("space")
     expect_state("space on the first class", lower, pyatspi.STATE_CHECKED)
     expect_event("the tick is heard", "object:state-changed:checked",
-                 "list item", "アルファベット（小文字）", 1)
+                 "check box", "アルファベット（小文字）", 1)
     ok("Alt+C announces the focused class; space ticks it and the tick is heard")
 
     keys("alt+l")

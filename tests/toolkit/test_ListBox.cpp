@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
@@ -111,6 +112,46 @@ private slots:
         else
             QVERIFY(list_->SelectedRow() >= 5); // a page of 7 rows on
         QCOMPARE(list_->SelectedRow(), list_->currentIndex().row());
+    }
+
+    // Screen readers hear the entry with the focus: the selected one when
+    // the list takes the focus (after the list itself), none while nothing
+    // is selected, and an entry that a key selects where it stands (the
+    // first Home on a list whose first entry has the focus unselected).
+    void screenReadersHearTheFocusedEntry_data() {
+        QTest::addColumn<int>("selected"); // -1: none
+        QTest::addColumn<int>("key");      // 0: none
+        QTest::addColumn<QList<int>>("heard");
+        QTest::newRow("entering, an entry selected") << 3 << 0 << QList<int>{3};
+        QTest::newRow("entering, none selected") << -1 << 0 << QList<int>{};
+        QTest::newRow("Home selects the focused first entry")
+            << -1 << int(Qt::Key_Home) << QList<int>{0};
+        QTest::newRow("Down selects the focused first entry")
+            << -1 << int(Qt::Key_Down) << QList<int>{0};
+    }
+    void screenReadersHearTheFocusedEntry() {
+        QFETCH(int, selected);
+        QFETCH(int, key);
+        QFETCH(QList<int>, heard);
+        static QList<int> focused;
+        focused.clear();
+        list_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(list_.get()));
+        list_->clearFocus();
+        list_->setCurrentIndex(model_.index(selected < 0 ? 0 : selected));
+        if (selected < 0)
+            list_->selectionModel()->clearSelection();
+        toolkit::SetAccessibleEventHookForTesting([](QAccessibleEvent *event) {
+            if (event->type() == QAccessible::Focus)
+                focused.append(event->child());
+        });
+        list_->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list_->hasFocus());
+        if (key != 0)
+            QTest::keyClick(list_.get(), Qt::Key(key));
+        QTest::qWait(50); // what was queued is told
+        toolkit::SetAccessibleEventHookForTesting(nullptr);
+        QCOMPARE(focused, heard);
     }
 
     // The list has no copy of its own: Ctrl+C leaves the clipboard alone.

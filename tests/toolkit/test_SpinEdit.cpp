@@ -180,6 +180,34 @@ private slots:
         QCOMPARE(heard, (QList<int>{10, 11, 10, 2, 20, 200, 128}));
     }
 
+    // The whole value that entering by keyboard selects is not told to
+    // screen readers (they read the value as the field takes the focus, and
+    // would read it again as selected, then as unselected on leaving); a
+    // selection the user makes is.
+    void entrySelectionIsNotTold() {
+        spin_->setText(QStringLiteral("42"));
+        other_->setFocus();
+        QTRY_VERIFY(other_->hasFocus());
+        QAccessibleTextInterface *text =
+            QAccessible::queryAccessibleInterface(spin_)->textInterface();
+        QVERIFY(text);
+        spin_->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(spin_->hasFocus());
+        QCOMPARE(spin_->selectedText(), QStringLiteral("42"));
+        QCOMPARE(text->selectionCount(), 0);
+        QTest::keyClick(spin_, Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(spin_->selectedText(), QStringLiteral("4"));
+        QCOMPARE(text->selectionCount(), 1);
+        // Selected whole again by the user: told as well.
+        QTest::keyClick(spin_, Qt::Key_End, Qt::ShiftModifier);
+        QCOMPARE(spin_->selectedText(), QStringLiteral("42"));
+        QCOMPARE(text->selectionCount(), 1);
+        int start = -1;
+        int end = -1;
+        text->selection(0, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(0, 2));
+    }
+
     void keyboardEntrySelectsAll() {
         spin_->setText(QStringLiteral("42"));
         other_->setFocus();
