@@ -358,14 +358,6 @@ public:
     }
 };
 
-// A group box whose controls carry its caption: a plain container for
-// screen readers, named by its caption.
-class TCaptionGroupAccessible final : public QAccessibleWidget {
-public:
-    explicit TCaptionGroupAccessible(QWidget *group)
-        : QAccessibleWidget(group, QAccessible::Client) {}
-};
-
 TAccessibleEventHook eventHook = nullptr;
 
 void Send(QAccessibleEvent &event) {
@@ -390,8 +382,10 @@ QAccessibleInterface *Factory(const QString &className, QObject *object) {
     if (auto *button = qobject_cast<QAbstractButton *>(widget);
         button && dynamic_cast<TAccessiblePressable *>(widget))
         return new TPressableAccessible(button);
+    // A group box whose controls carry its caption: a plain container,
+    // named by its caption.
     if (dynamic_cast<TAccessibleCaptionGroup *>(widget))
-        return new TCaptionGroupAccessible(widget);
+        return new QAccessibleWidget(widget, QAccessible::Client);
     return nullptr;
 }
 

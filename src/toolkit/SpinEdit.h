@@ -5,7 +5,6 @@
 #include <QLineEdit>
 
 #include <cstdint>
-#include <optional>
 
 class QToolButton;
 
@@ -63,7 +62,7 @@ private:
 
     std::int32_t minimum_;
     std::int32_t maximum_;
-    std::optional<std::int32_t> announced_;
+    std::int32_t announced_ = 0; // the value screen readers last heard
     QToolButton *up_;
     QToolButton *down_;
 };

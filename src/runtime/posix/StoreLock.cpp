@@ -95,6 +95,8 @@ TStoreLock::TStoreLock(const TFilePlace &place, int waitMs) : native_(std::make_
         sinceProgress.restart();
         return true;
     };
+    // After a look that found the file replaced or made meanwhile.
+    const auto keepWaiting = [&] { return progressed() || sinceProgress.elapsed() < waitMs; };
     for (;;) {
         const int left = std::max(0, waitMs - int(sinceProgress.elapsed()));
         const std::optional<posix::TTarget> target = posix::Resolve(place);
@@ -109,7 +111,7 @@ TStoreLock::TStoreLock(const TFilePlace &place, int waitMs) : native_(std::make_
             struct stat st {};
             if (fd.Valid() && (::fstat(fd.get(), &st) != 0 || st.st_ino != seen.inode ||
                                st.st_dev != seen.device)) {
-                if (progressed() || sinceProgress.elapsed() < waitMs)
+                if (keepWaiting())
                     continue; // replaced since it was looked at
                 return;
             }
@@ -140,7 +142,7 @@ TStoreLock::TStoreLock(const TFilePlace &place, int waitMs) : native_(std::make_
             return;
         }
         // Replaced or made while this store waited.
-        if (!progressed() && sinceProgress.elapsed() >= waitMs)
+        if (!keepWaiting())
             return;
     }
 }
