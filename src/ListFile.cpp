@@ -1,5 +1,6 @@
 #include "ListFile.h"
 
+#include "runtime/CodePage.h"
 #include "runtime/Wipe.h"
 
 namespace {
@@ -13,6 +14,9 @@ constexpr QByteArrayView kLineEnd("\r\n");
 TListFile::TListFile(const runtime::TFilePlace &place)
     : writer_(place, runtime::TWriteRules::Private()) {
     piece_.reserve(kPieceBytes);
+    // In the system's ANSI code page, which has the entries' bytes as they
+    // are (ASCII); where it is UTF-8 (Windows), with UTF-8's byte-order mark.
+    writer_.Write(runtime::NewTextFileMark());
 }
 
 TListFile::~TListFile() {

@@ -4,9 +4,9 @@
 #include "BuildSettings.h"
 #include "toolkit/CommandKey.h"
 #include "toolkit/Controls.h"
+#include "toolkit/WebAddress.h"
 #include "toolkit/WindowFrame.h"
 
-#include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -14,8 +14,9 @@
 TVersionInfo *VersionInfo = nullptr;
 
 TVersionInfo::TVersionInfo(QWidget *owner, TOpenUrl openUrl)
-    : QDialog(owner), openUrl_(openUrl ? std::move(openUrl)
-                                       : [](const QUrl &url) { QDesktopServices::openUrl(url); }) {
+    : QDialog(owner), openUrl_(openUrl ? std::move(openUrl) : [this](const QUrl &url) {
+          toolkit::OpenWebAddress(this, url);
+      }) {
     setWindowTitle(QStringLiteral("バージョン情報"));
     setFont(toolkit::WindowFont());
 

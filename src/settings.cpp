@@ -3,7 +3,6 @@
 #include "runtime/IniFile.h"
 #include "runtime/ProgramFile.h"
 
-#include <QFile>
 
 namespace {
 
@@ -19,7 +18,7 @@ QByteArray SettingsPathFor(const QByteArray &executablePath) {
 }
 
 QString SettingsPathFor(const QString &executablePath) {
-    return QFile::decodeName(SettingsPathFor(QFile::encodeName(executablePath)));
+    return runtime::PathText(SettingsPathFor(runtime::NativePath(executablePath)));
 }
 
 namespace {
@@ -32,7 +31,7 @@ runtime::TIniFile FileBesideProgram(const QByteArray &name) {
     runtime::TFilePlace place = program.place;
     place.name = name;
     const QByteArray folder = program.path.first(program.path.size() - program.place.name.size());
-    return runtime::TIniFile(place, QFile::decodeName(folder + name));
+    return runtime::TIniFile(place, runtime::PathText(folder + name));
 }
 
 } // namespace

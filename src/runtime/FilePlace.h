@@ -41,6 +41,12 @@ struct TFilePlace {
     static TFilePlace FromPath(const QString &path);
 };
 
+// A path given as text as the system spells it (bytes), and back, for
+// showing: the locale's encoding on Unix, UTF-8 on Windows (with '/'
+// between names, shown as '\').
+QByteArray NativePath(const QString &path);
+QString PathText(const QByteArray &nativePath);
+
 // Every link on the way to a file, in its folders' part of the path as at
 // its name, is followed only as the kernel's rule for shared folders
 // (fs.protected_symlinks) would follow a link at the end, whether or not

@@ -1,7 +1,8 @@
 #include "runtime/IniText.h"
 
+#include "runtime/CodePage.h"
+
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace runtime {
 
@@ -9,9 +10,6 @@ namespace {
 
 constexpr QByteArrayView kUtf8Mark("\xEF\xBB\xBF");
 constexpr QByteArrayView kUtf16Mark("\xFF\xFE");
-// The ANSI code page of Japanese Windows, for files written there.
-constexpr const char *kShiftJis = "windows-31j";
-
 using ini::EncodingOf;
 using ini::TEncoding;
 
@@ -25,10 +23,9 @@ QString Decode(TEncoding encoding, QByteArrayView bytes) {
             .decode(bytes);
     case TEncoding::Utf16:
         return QString(reinterpret_cast<const QChar *>(bytes.data()), bytes.size() / 2);
-    case TEncoding::ShiftJis:
-        return QStringDecoder(kShiftJis).decode(bytes);
+    default:
+        return DecodeCodePage(unsigned(encoding), bytes);
     }
-    return {};
 }
 
 // The text's bytes in the file's encoding, or none when the encoding cannot
@@ -44,15 +41,9 @@ std::optional<QByteArray> Encode(TEncoding encoding, QStringView text) {
             bytes.append(char(ch.unicode() & 0xFF)).append(char(ch.unicode() >> 8));
         return bytes;
     }
-    case TEncoding::ShiftJis: {
-        QStringEncoder encoder(kShiftJis);
-        QByteArray bytes = encoder.encode(text);
-        if (encoder.hasError())
-            return std::nullopt;
-        return bytes;
+    default:
+        return EncodeCodePage(unsigned(encoding), text);
     }
-    }
-    return std::nullopt;
 }
 
 // One line of the file: where its bytes begin and end (without the line
@@ -134,12 +125,12 @@ public:
     }
 
     // The line break that new lines get: CR LF where the file has one,
-    // otherwise LF.
+    // otherwise the system's.
     QString LineBreak() const {
         for (qsizetype pos = start_; pos + 2 * unit_ <= content_.size(); pos += unit_)
             if (IsUnit(pos, '\r') && IsUnit(pos + unit_, '\n'))
                 return QStringLiteral("\r\n");
-        return QStringLiteral("\n");
+        return SystemLineBreak().toString();
     }
 
     // Whether the text up to `end` ends with a line break (or is empty).
@@ -177,9 +168,9 @@ namespace ini {
 TEncoding EncodingOf(QByteArrayView content) {
     if (content.startsWith(kUtf16Mark))
         return TEncoding::Utf16;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString decoded = utf8.decode(content); // decodes only when taken as text
-    return utf8.hasError() ? TEncoding::ShiftJis : TEncoding::Utf8;
+    if (content.startsWith(kUtf8Mark))
+        return TEncoding::Utf8;
+    return TEncoding(PlainTextCodePage(content));
 }
 
 std::optional<QString> Lookup(QByteArrayView content, QStringView section, QStringView key) {

@@ -11,14 +11,16 @@ namespace runtime {
 
 // The text operations behind TIniFile, on the file's bytes in the file's own
 // encoding, as the Windows profile functions take it: UTF-16 LE when the
-// bytes start with its byte-order mark, UTF-8 when they are valid UTF-8
-// (with or without a byte-order mark), otherwise Shift_JIS (code page 932).
-// An empty file is UTF-8. Section and key names match without regard to
+// bytes start with its byte-order mark, UTF-8 after UTF-8's, otherwise the
+// code page of a plain text file (CodePage.h: the ANSI code page on
+// Windows; elsewhere UTF-8 when the bytes are valid UTF-8, else Shift_JIS).
+// An empty file is such a plain one. Section and key names match without regard to
 // letter case; spaces and tabs around names and values do not count; only
 // the first section of a name is used.
 namespace ini {
 
-enum class TEncoding { Utf8, Utf16, ShiftJis };
+// By the numbers of Windows' code pages: any ANSI code page besides these.
+enum class TEncoding : unsigned { Utf8 = 65001, Utf16 = 1200, ShiftJis = 932 };
 
 // The encoding of a file with these bytes.
 TEncoding EncodingOf(QByteArrayView content);
@@ -29,8 +31,8 @@ std::optional<QString> Lookup(QByteArrayView content, QStringView section, QStri
 // `content` with `key` in `section` set to `value`: the key's line is
 // replaced where it stands, or the key is added at the end of its section,
 // or the section at the end of the text. Every other line stays byte for
-// byte; new lines end as the text's lines already do (LF for a text without
-// CR LF). `value` must hold no line break. None when the file's encoding
+// byte; new lines end as the text's lines already do (for a text without
+// CR LF, as the system's text files: LF, or CR LF on Windows). `value` must hold no line break. None when the file's encoding
 // cannot hold the key or the value (an emoji in a Shift_JIS file).
 std::optional<QByteArray> WithValue(QByteArrayView content, QStringView section, QStringView key,
                                     QStringView value);

@@ -9,6 +9,17 @@ void Wipe(void *bytes, std::size_t size) {
         sodium_memzero(bytes, size);
 }
 
+void AppendWithoutCopies(QByteArray &content, QByteArrayView piece) {
+    if (content.size() + piece.size() > content.capacity()) {
+        QByteArray larger;
+        larger.reserve(std::max(2 * content.capacity(), content.size() + piece.size()));
+        larger.append(content);
+        Wipe(content.data(), std::size_t(content.capacity()));
+        content.swap(larger);
+    }
+    content.append(piece);
+}
+
 bool WipeUnshared(QString &text) {
     if (!text.isDetached() || text.capacity() == 0)
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <algorithm>
@@ -23,6 +25,11 @@ public:
 private:
     String &text_;
 };
+
+// Appends a piece to bytes that hold secrets without leaving a copy of the
+// bytes so far in freed memory: where the room runs out they move to a
+// buffer twice the size, and the old one is wiped.
+void AppendWithoutCopies(QByteArray &content, QByteArrayView piece);
 
 // Wipes a text's characters (its whole buffer) where no other string shares
 // them; a text that others share, or that only refers to characters kept

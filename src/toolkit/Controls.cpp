@@ -38,12 +38,15 @@ QString SpokenName(const QString &caption) {
 }
 
 QFont WindowFont() {
-    // Tahoma where installed, otherwise the first of these with Japanese
-    // glyphs; the font system picks, with no list of every family made.
+    // Tahoma where installed, and for the characters it lacks (the Japanese
+    // captions) the first of these that has them: Windows' Japanese UI
+    // fonts, then those of Linux desktops; the font system picks, with no
+    // list of every family made.
     QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Noto Sans CJK JP"),
-                      QStringLiteral("Noto Sans JP"), QStringLiteral("IPAGothic"),
-                      QStringLiteral("sans-serif")});
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Meiryo UI"),
+                      QStringLiteral("Yu Gothic UI"), QStringLiteral("MS UI Gothic"),
+                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP"),
+                      QStringLiteral("IPAGothic"), QStringLiteral("sans-serif")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     return font;

@@ -22,10 +22,6 @@ namespace {
 
 bool ownTitleBarsForTesting = false;
 
-bool OnX11() {
-    return QGuiApplication::platformName() == QLatin1String("xcb");
-}
-
 // The title bar that a window draws itself: its icon and caption, and the
 // buttons it offers; a press on the rest of it moves the window.
 class TTitleBar final : public QWidget {
@@ -133,8 +129,7 @@ protected:
             // for the native window earlier: QWidget::winId() would mark the
             // window native and so, for a dialog, every sibling of it in its
             // owner too.
-            if (OnX11())
-                WriteWindowManagerHints(window_, buttons_ == TTitleButtons::MinimiseAndClose);
+            WriteWindowManagerHints(window_, buttons_ == TTitleButtons::MinimiseAndClose);
             if (!DrawsOwnTitleBars())
                 CentreOnOwner();
             if (titleBar_ && !fixed_.isValid())

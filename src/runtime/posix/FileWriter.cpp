@@ -19,20 +19,6 @@ namespace {
 using posix::TBegin;
 using posix::TInPlace;
 
-// Appends a piece of a file's content without leaving a copy of the bytes so
-// far in freed memory: where the room runs out they move to a buffer twice
-// the size, and the old one is wiped.
-void AppendWithoutCopies(QByteArray &content, QByteArrayView piece) {
-    if (content.size() + piece.size() > content.capacity()) {
-        QByteArray larger;
-        larger.reserve(std::max(2 * content.capacity(), content.size() + piece.size()));
-        larger.append(content);
-        Wipe(content.data(), std::size_t(content.capacity()));
-        content.swap(larger);
-    }
-    content.append(piece);
-}
-
 } // namespace
 
 struct TFileWriter::TState {
@@ -163,14 +149,6 @@ bool TFileWriter::Damaged() const {
 
 int TFileWriter::Error() const {
     return d_->error;
-}
-
-bool WriteFileContent(const TFilePlace &place, QByteArrayView content, const TWriteRules &rules) {
-    return TFileWriter(place, rules).Commit(content);
-}
-
-bool WriteFileContent(const QString &path, QByteArrayView content, const TWriteRules &rules) {
-    return WriteFileContent(TFilePlace::FromPath(path), content, rules);
 }
 
 } // namespace runtime

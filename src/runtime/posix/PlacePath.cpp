@@ -18,7 +18,17 @@ TFilePlace TFilePlace::FromNativePath(const QByteArray &path) {
 }
 
 TFilePlace TFilePlace::FromPath(const QString &path) {
-    return FromNativePath(QFile::encodeName(path));
+    return FromNativePath(NativePath(path));
+}
+
+// The bytes of names are the system's; as text they are read in the
+// locale's encoding, as Qt reads them.
+QByteArray NativePath(const QString &path) {
+    return QFile::encodeName(path);
+}
+
+QString PathText(const QByteArray &nativePath) {
+    return QFile::decodeName(nativePath);
 }
 
 } // namespace runtime

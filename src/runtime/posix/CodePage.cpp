@@ -1,0 +1,48 @@
+#include "runtime/CodePage.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace runtime {
+
+namespace {
+
+// The code page's name among the encodings Qt knows (through ICU).
+QByteArray NameOf(unsigned codePage) {
+    if (codePage == kUtf8CodePage)
+        return "UTF-8";
+    if (codePage == kShiftJisCodePage)
+        return "windows-31j";
+    return "windows-" + QByteArray::number(codePage);
+}
+
+} // namespace
+
+unsigned PlainTextCodePage(QByteArrayView content) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(content); // decodes only when taken as text
+    return utf8.hasError() ? kShiftJisCodePage : kUtf8CodePage;
+}
+
+QByteArrayView NewTextFileMark() {
+    // Text files on Unix carry no byte-order mark.
+    return {};
+}
+
+QStringView SystemLineBreak() {
+    return u"\n";
+}
+
+QString DecodeCodePage(unsigned codePage, QByteArrayView bytes) {
+    return QStringDecoder(NameOf(codePage).constData()).decode(bytes);
+}
+
+std::optional<QByteArray> EncodeCodePage(unsigned codePage, QStringView text) {
+    QStringEncoder encoder(NameOf(codePage).constData());
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError() || !encoder.isValid())
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace runtime
