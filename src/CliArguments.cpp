@@ -1,5 +1,7 @@
 #include "CliArguments.h"
+
 #include "CliText.h"
+#include "runtime/ProgramArguments.h"
 
 #include "CharClasses.h"
 #include "generator.h"
@@ -143,7 +145,7 @@ QString HelpText() {
 std::variant<TCliCommand, TUsageError> ParseCommandLine(const QList<QByteArray> &argv) {
     QStringList arguments;
     for (const QByteArray &argument : argv)
-        arguments << QString::fromLocal8Bit(argument);
+        arguments << runtime::ArgumentText(argument);
     QCommandLineParser parser;
     // The parser's own help and errors are English: these are the program's.
     const QCommandLineOption help = Option("h", "help");

@@ -12,6 +12,7 @@
 #include "runtime/FilePlace.h"
 #include "runtime/IniFile.h"
 #include "runtime/Process.h"
+#include "runtime/ProgramArguments.h"
 #include "runtime/StandardStreams.h"
 #include "runtime/Wipe.h"
 #include "settings.h"
@@ -206,9 +207,7 @@ int main(int argc, char *argv[]) {
     // costs a sixth of the start (measured with perf stat). The locale is
     // the user's, for the C library's reasons and the encoding of names.
     std::setlocale(LC_ALL, "");
-    QList<QByteArray> arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QByteArray(argv[i]);
+    const QList<QByteArray> arguments = runtime::ProgramArguments(argc, argv);
     // The user's language, as LANGUAGE, LC_ALL, LC_MESSAGES and LANG give it.
     QTranslator translator;
     if (translator.load(QLocale::system(), QStringLiteral("sortena-cli"), QStringLiteral("_"),

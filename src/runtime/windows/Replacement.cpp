@@ -5,6 +5,8 @@
 #include "runtime/windows/Path.h"
 #include "runtime/windows/PrivateAccess.h"
 
+#include <aclapi.h>
+
 #include <cerrno>
 
 namespace runtime::windows {
@@ -26,6 +28,24 @@ std::wstring RandomPart() {
         hex += digits[b & 15];
     }
     return hex;
+}
+
+// Gives `file` the DACL of the file at `path`, as far as the user may.
+void CopySecurity(const std::wstring &path, HANDLE file) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    PACL dacl = nullptr;
+    if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+        return;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    ::GetSecurityDescriptorControl(descriptor, &control, &revision);
+    const SECURITY_INFORMATION what =
+        DACL_SECURITY_INFORMATION |
+        ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
+                                       : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    ::SetSecurityInfo(file, SE_FILE_OBJECT, what, nullptr, nullptr, dacl, nullptr);
+    ::LocalFree(descriptor);
 }
 
 } // namespace
@@ -61,6 +81,10 @@ void RemoveStaleTemporaries(const TTarget &target, const QByteArray &name) {
 }
 
 TReplacement::~TReplacement() {
+    Discard();
+}
+
+void TReplacement::Discard() {
     if (file_.Valid()) {
         file_.Reset();
         ::DeleteFileW(path_.c_str());
@@ -74,10 +98,10 @@ TBegin TReplacement::Begin(const TTarget &target, const QByteArray &name,
     for (int attempt = 0; attempt < 8; ++attempt) {
         path_ = target.folder + L"\\" + kPrefix + RandomPart() + L"." + Wide(name);
         // Private from the first byte: the user's DACL alone. Otherwise the
-        // folder's inherited rights, as the target has them after
-        // ReplaceFileW or a new file would.
-        file_.Reset(::CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
-                                  rules.privateFile ? access.Attributes() : nullptr, CREATE_NEW,
+        // folder's inherited rights, as a new file has them (an existing
+        // target's own are copied before it is replaced).
+        file_.Reset(::CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC,
+                                  0, rules.privateFile ? access.Attributes() : nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_HIDDEN, nullptr));
         if (file_.Valid())
             return TBegin::Begun;
@@ -97,6 +121,7 @@ bool TReplacement::Write(QByteArrayView piece) {
         return true;
     if (!WriteAll(file_.get(), piece, written_)) {
         SetErrnoFromLastError();
+        Discard();
         return false;
     }
     written_ += piece.size();
@@ -107,6 +132,7 @@ bool TReplacement::Finish(const TTarget &target) {
     if (!FlushFile(file_.get())) {
         if (errno == 0)
             SetErrnoFromLastError();
+        Discard();
         return false;
     }
     // Hidden while it was written; the target's own attributes (or none)
@@ -114,20 +140,22 @@ bool TReplacement::Finish(const TTarget &target) {
     FILE_BASIC_INFO basic{};
     basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
     ::SetFileInformationByHandle(file_.get(), FileBasicInfo, &basic, sizeof basic);
-    file_.Reset();
-    bool moved = false;
+    // The target's rights and attributes go to the new file first (a private
+    // file keeps its own), then the new file takes the target's name in one
+    // step. (ReplaceFileW would keep them too, but is not one step: the
+    // target can be missing, or left under another name, in between.)
     if (target.exists && !privateFile_) {
-        moved = ::ReplaceFileW(target.path.c_str(), path_.c_str(), nullptr,
-                               REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != FALSE;
-        // A target that ReplaceFileW may not touch (ERROR_UNABLE_TO_MOVE_REPLACEMENT
-        // and its kin leave both files as they were) falls to a plain move.
-        if (!moved && ::GetLastError() != ERROR_ACCESS_DENIED)
-            moved = ::MoveFileExW(path_.c_str(), target.path.c_str(),
-                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
-    } else {
-        moved = ::MoveFileExW(path_.c_str(), target.path.c_str(),
-                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+        CopySecurity(target.path, file_.get());
+        basic.FileAttributes =
+            target.attributes & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
+                                 FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+        if (basic.FileAttributes == 0)
+            basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+        ::SetFileInformationByHandle(file_.get(), FileBasicInfo, &basic, sizeof basic);
     }
+    file_.Reset();
+    const bool moved = ::MoveFileExW(path_.c_str(), target.path.c_str(),
+                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
     if (!moved) {
         SetErrnoFromLastError();
         ::DeleteFileW(path_.c_str());

@@ -3,12 +3,10 @@
 // ".sortena-unsaved-HHHHHHHHHHHHHHHH.NAME" (a new name, never an existing
 // file or link), hidden, opened for this writer alone (no other process can
 // open it while it is written), flushed, then moved over the target in one
-// step: ReplaceFileW where a target is there (it keeps the target's
-// security descriptor and attributes), MoveFileExW with
-// MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH otherwise, and for a
-// private file, which ends with the user's own DACL. One that is given up
-// is removed; one that a killed writer left is removed by the next write of
-// the same target.
+// step (MoveFileExW with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+// with the target's DACL and attributes, or for a private file with the
+// user's own DACL. One that is given up is removed; one that a killed
+// writer left is removed by the next write of the same target.
 
 #include "runtime/FileWriter.h"
 #include "runtime/windows/FilePlace.h"
@@ -36,6 +34,8 @@ public:
     bool Write(QByteArrayView piece);
     // Flushed and moved over the target.
     bool Finish(const TTarget &target);
+    // Removes the temporary file after a failure.
+    void Discard();
 
 private:
     THandle file_;
