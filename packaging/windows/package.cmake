@@ -1,0 +1,16 @@
+# The Windows archive, build-windows/sortena-VERSION-win64.zip:
+#   cmake --build build-windows --target package
+# with sortena.exe, sortena-cli.exe (Qt and the compiler's run-time linked
+# in: they need no DLL but the system's), and the third-party notices.
+install(TARGETS sortena sortena-cli RUNTIME DESTINATION .)
+install(FILES packaging/windows/README.txt packaging/windows/THIRD-PARTY-NOTICES.txt
+        DESTINATION .)
+install(DIRECTORY ${SORTENA_WINDOWS_PREFIX}/licenses/ DESTINATION licenses)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME sortena)
+set(CPACK_PACKAGE_VENDOR "The Sortena authors")
+set(CPACK_PACKAGE_FILE_NAME "sortena-${PROJECT_VERSION}-win64")
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

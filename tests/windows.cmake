@@ -1,0 +1,19 @@
+# The Windows tests, cross-built and run under wine (CTest's emulator,
+# scripts/wine-run) on the X server that scripts/windows --test starts.
+
+# The run-time layer's side for Windows.
+sortena_test(test_FileWriter_windows SOURCES runtime/windows/test_FileWriter.cpp LIBS sortena_runtime)
+# The settings file's bytes against the system's profile functions, in the
+# prefix's code page (1252) and in Japanese Windows' (932).
+sortena_test(test_IniFile_windows SOURCES runtime/windows/test_IniFile.cpp LIBS sortena_runtime)
+add_test(NAME test_IniFile_windows_932 COMMAND test_IniFile_windows)
+set_tests_properties(test_IniFile_windows_932 PROPERTIES
+    ENVIRONMENT "LANG=ja_JP.UTF-8;LC_ALL=ja_JP.UTF-8;SORTENA_EXPECT_ACP=932")
+set_tests_properties(test_IniFile_windows PROPERTIES ENVIRONMENT "SORTENA_EXPECT_ACP=1252")
+
+# The executables' PE headers: ASLR with high entropy, DEP, the stack
+# protector and fortified calls, and no DLL but the system's.
+add_test(NAME test_hardening_windows
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/build/test_hardening_windows.sh
+                 $<TARGET_FILE:sortena> $<TARGET_FILE:sortena-cli>)
+
