@@ -1,6 +1,6 @@
 #include "runtime/FileWriter.h"
 
-#include "runtime/Wipe.h"
+#include "runtime/WriteState.h"
 #include "runtime/posix/FilePlace.h"
 #include "runtime/posix/InPlace.h"
 #include "runtime/posix/TemporaryFile.h"
@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 namespace runtime {
@@ -17,24 +16,12 @@ namespace runtime {
 namespace {
 
 using posix::TBegin;
-using posix::TInPlace;
 
 } // namespace
 
-struct TFileWriter::TState {
-    enum class TMode { Failed, Replace, InPlace } mode = TMode::Failed;
+struct TFileWriter::TState : TWriteState<posix::TReplacement> {
     std::optional<posix::TTarget> target;
     TWriteRules rules;
-    posix::TReplacement replacement;
-    QByteArray content; // written in place: all of it first
-    bool damaged = false;
-    int error = 0; // what the system said of the first failure
-
-    void Fail() {
-        if (error == 0)
-            error = errno != 0 ? errno : EIO;
-        mode = TMode::Failed;
-    }
 };
 
 TFileWriter::TFileWriter(const TFilePlace &place, const TWriteRules &rules)
@@ -97,50 +84,18 @@ TFileWriter::TFileWriter(const TFilePlace &place, const TWriteRules &rules)
     }
 }
 
-TFileWriter::~TFileWriter() {
-    Wipe(d_->content.data(), std::size_t(d_->content.capacity()));
-}
+TFileWriter::~TFileWriter() = default;
 
 bool TFileWriter::Write(QByteArrayView piece) {
-    using TMode = TState::TMode;
-    switch (d_->mode) {
-    case TMode::Replace:
-        if (!d_->replacement.Write(piece))
-            d_->Fail();
-        break;
-    case TMode::InPlace:
-        AppendWithoutCopies(d_->content, piece);
-        break;
-    case TMode::Failed:
-        break;
-    }
-    return d_->mode != TMode::Failed;
+    return d_->Write(piece);
 }
 
 bool TFileWriter::Commit(QByteArrayView last) {
-    using TMode = TState::TMode;
-    bool done = false;
-    switch (d_->mode) {
-    case TMode::Replace:
-        done = d_->replacement.Write(last) && d_->replacement.Finish(*d_->target);
-        break;
-    case TMode::InPlace: {
-        // A content given whole is written from where it lies.
-        if (!d_->content.isEmpty())
-            AppendWithoutCopies(d_->content, last);
-        const QByteArrayView content = d_->content.isEmpty() ? last : QByteArrayView(d_->content);
-        const TInPlace result = posix::WriteInPlace(*d_->target, content, d_->rules);
-        done = result == TInPlace::Written;
-        d_->damaged = result == TInPlace::Damaged;
-        break;
-    }
-    case TMode::Failed:
-        break;
-    }
-    if (!done)
-        d_->Fail();
-    d_->mode = TMode::Failed; // once
-    return done;
+    return d_->Commit(
+        last, [this] { return d_->replacement.Finish(*d_->target); },
+        [this](QByteArrayView content) {
+            return posix::WriteInPlace(*d_->target, content, d_->rules);
+        });
 }
 
 bool TFileWriter::Damaged() const {

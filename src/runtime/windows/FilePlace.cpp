@@ -1,6 +1,7 @@
 #include "runtime/windows/FilePlace.h"
 
 #include "runtime/windows/Path.h"
+#include "runtime/windows/User.h"
 
 #include <aclapi.h>
 #include <sddl.h>
@@ -32,27 +33,6 @@ std::shared_ptr<const TFolder> TFolder::Open(const QByteArray &nativePath) {
 namespace windows {
 
 namespace {
-
-// The user's own SID, for the length of the program.
-PSID UserSid() {
-    static const std::vector<BYTE> sid = [] {
-        std::vector<BYTE> bytes;
-        HANDLE token = nullptr;
-        if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
-            return bytes;
-        DWORD size = 0;
-        ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-        std::vector<BYTE> info(size);
-        if (size && ::GetTokenInformation(token, TokenUser, info.data(), size, &size)) {
-            const PSID user = reinterpret_cast<TOKEN_USER *>(info.data())->User.Sid;
-            bytes.assign(static_cast<BYTE *>(user),
-                         static_cast<BYTE *>(user) + ::GetLengthSid(user));
-        }
-        ::CloseHandle(token);
-        return bytes;
-    }();
-    return sid.empty() ? nullptr : PSID(sid.data());
-}
 
 bool IsWellKnown(PSID sid, WELL_KNOWN_SID_TYPE type) {
     return ::IsWellKnownSid(sid, type) != FALSE;
@@ -93,8 +73,9 @@ std::vector<std::wstring> FoldersOf(const std::wstring &folder) {
     return folders;
 }
 
-} // namespace
-
+// Whether a reparse point (a symbolic link, a junction) at `path` may be
+// followed: only one that the user or an administrator (the system's own
+// links) made; one planted by another user is not.
 bool MayFollow(const std::wstring &path) {
     TOwner owner;
     if (!ReadOwner(path, owner) || !owner.sid)
@@ -104,6 +85,8 @@ bool MayFollow(const std::wstring &path) {
            IsWellKnown(owner.sid, WinBuiltinAdministratorsSid) ||
            IsWellKnown(owner.sid, WinLocalSystemSid);
 }
+
+} // namespace
 
 std::optional<TTarget> Resolve(const TFilePlace &place) {
     TTarget target;
@@ -171,6 +154,9 @@ THandle OpenForReading(const TFilePlace &place) {
     return file;
 }
 
+namespace {
+
+// What is left to read of an open file.
 std::optional<QByteArray> ReadToEnd(HANDLE file) {
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file, &size) || size.QuadPart > std::numeric_limits<qsizetype>::max() / 2)
@@ -187,6 +173,8 @@ std::optional<QByteArray> ReadToEnd(HANDLE file) {
         content.append(buffer, read);
     }
 }
+
+} // namespace
 
 } // namespace windows
 

@@ -26,20 +26,12 @@ struct TTarget {
     bool throughLink = false;
 };
 
-// Whether a reparse point (a symbolic link, a junction) at `path` may be
-// followed: only one that the user or an administrator (the system's own
-// links) made; one planted by another user is not.
-bool MayFollow(const std::wstring &path);
-
 // The place's file. None where a link at its name may not be followed, or
 // something other than a regular file is there (a folder, a device).
 std::optional<TTarget> Resolve(const TFilePlace &place);
 
 // Opens the place's regular file for reading; not valid for anything else.
 THandle OpenForReading(const TFilePlace &place);
-
-// What is left to read of an open file.
-std::optional<QByteArray> ReadToEnd(HANDLE file);
 
 } // namespace windows
 } // namespace runtime

@@ -1,13 +1,12 @@
 #include "runtime/FileWriter.h"
 
-#include "runtime/Wipe.h"
+#include "runtime/WriteState.h"
 #include "runtime/windows/FileIo.h"
 #include "runtime/windows/FilePlace.h"
 #include "runtime/windows/Path.h"
 #include "runtime/windows/PrivateAccess.h"
 #include "runtime/windows/Replacement.h"
 
-#include <algorithm>
 #include <cerrno>
 
 namespace runtime {
@@ -67,28 +66,15 @@ TInPlace WriteInPlace(const windows::TTarget &target, QByteArrayView content) {
 
 } // namespace
 
-struct TFileWriter::TState {
-    enum class TMode { Failed, Replace, InPlace } mode = TMode::Failed;
+struct TFileWriter::TState : TWriteState<windows::TReplacement> {
     std::optional<windows::TTarget> target;
-    QByteArray name;
     TWriteRules rules;
-    windows::TReplacement replacement;
-    QByteArray content; // written in place: all of it first
-    bool damaged = false;
-    int error = 0;
-
-    void Fail() {
-        if (error == 0)
-            error = errno != 0 ? errno : EIO;
-        mode = TMode::Failed;
-    }
 };
 
 TFileWriter::TFileWriter(const TFilePlace &place, const TWriteRules &rules)
     : d_(std::make_unique<TState>()) {
     using TMode = TState::TMode;
     d_->rules = rules;
-    d_->name = place.name;
     errno = 0;
     d_->target = windows::Resolve(place);
     if (!d_->target) {
@@ -132,50 +118,17 @@ TFileWriter::TFileWriter(const TFilePlace &place, const TWriteRules &rules)
     }
 }
 
-TFileWriter::~TFileWriter() {
-    Wipe(d_->content.data(), std::size_t(d_->content.capacity()));
-}
+TFileWriter::~TFileWriter() = default;
 
 bool TFileWriter::Write(QByteArrayView piece) {
-    using TMode = TState::TMode;
-    switch (d_->mode) {
-    case TMode::Replace:
-        if (!d_->replacement.Write(piece))
-            d_->Fail();
-        break;
-    case TMode::InPlace:
-        AppendWithoutCopies(d_->content, piece);
-        break;
-    case TMode::Failed:
-        break;
-    }
-    return d_->mode != TMode::Failed;
+    return d_->Write(piece);
 }
 
 bool TFileWriter::Commit(QByteArrayView last) {
-    using TMode = TState::TMode;
-    bool done = false;
     errno = 0;
-    switch (d_->mode) {
-    case TMode::Replace:
-        done = d_->replacement.Write(last) && d_->replacement.Finish(*d_->target);
-        break;
-    case TMode::InPlace: {
-        if (!d_->content.isEmpty())
-            AppendWithoutCopies(d_->content, last);
-        const QByteArrayView content = d_->content.isEmpty() ? last : QByteArrayView(d_->content);
-        const TInPlace result = WriteInPlace(*d_->target, content);
-        done = result == TInPlace::Written;
-        d_->damaged = result == TInPlace::Damaged;
-        break;
-    }
-    case TMode::Failed:
-        break;
-    }
-    if (!done)
-        d_->Fail();
-    d_->mode = TMode::Failed; // once
-    return done;
+    return d_->Commit(
+        last, [this] { return d_->replacement.Finish(*d_->target); },
+        [this](QByteArrayView content) { return WriteInPlace(*d_->target, content); });
 }
 
 bool TFileWriter::Damaged() const {

@@ -16,8 +16,6 @@ public:
 
     // Null where the user's identity could not be read.
     SECURITY_ATTRIBUTES *Attributes() { return descriptor_ ? &attributes_ : nullptr; }
-    // Gives an open file (opened with WRITE_DAC) the same DACL.
-    bool Apply(HANDLE file) const;
 
 private:
     PSECURITY_DESCRIPTOR descriptor_ = nullptr;

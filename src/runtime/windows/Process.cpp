@@ -1,36 +1,13 @@
 #include "runtime/Process.h"
 
+#include "runtime/windows/User.h"
+
 #include <windows.h>
 
 #include <aclapi.h>
 #include <sddl.h>
 
-#include <string>
-
 namespace runtime {
-
-namespace {
-
-// The user's SID as text.
-std::wstring UserSid() {
-    HANDLE token = nullptr;
-    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
-        return {};
-    std::wstring text;
-    DWORD size = 0;
-    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    std::string info(size, '\0');
-    wchar_t *sid = nullptr;
-    if (size && ::GetTokenInformation(token, TokenUser, info.data(), size, &size) &&
-        ::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(info.data())->User.Sid, &sid)) {
-        text = sid;
-        ::LocalFree(sid);
-    }
-    ::CloseHandle(token);
-    return text;
-}
-
-} // namespace
 
 bool ProtectProcessMemory() {
     // No crash dialog, and crash reports without the heap, where the
@@ -46,7 +23,7 @@ bool ProtectProcessMemory() {
         werSetFlags && SUCCEEDED(werSetFlags(kWerFaultReportingFlagNoHeap));
     // Other processes of the user may wait for this one, ask its name and
     // end it, not read or write its memory: the process's DACL.
-    const std::wstring user = UserSid();
+    const std::wstring user = windows::UserSidText();
     bool closed = false;
     if (!user.empty()) {
         // 0x101001: SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE.

@@ -1,0 +1,81 @@
+#pragma once
+// What a file write does with its pieces, the same on every system: they go
+// to the replacement as they come, or are gathered for a write in place,
+// and the first failure ends the write. Each system's writer holds one of
+// these with its replacement type.
+
+#include "runtime/Wipe.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <cerrno>
+#include <cstddef>
+
+namespace runtime {
+
+template <class TReplacement> struct TWriteState {
+    enum class TMode { Failed, Replace, InPlace } mode = TMode::Failed;
+    TReplacement replacement;
+    QByteArray content; // written in place: all of it first
+    bool damaged = false;
+    int error = 0; // what the system said of the first failure
+
+    TWriteState() = default;
+    ~TWriteState() { Wipe(content.data(), std::size_t(content.capacity())); }
+    TWriteState(const TWriteState &) = delete;
+    TWriteState &operator=(const TWriteState &) = delete;
+
+    void Fail() {
+        if (error == 0)
+            error = errno != 0 ? errno : EIO;
+        mode = TMode::Failed;
+    }
+
+    // False once anything failed.
+    bool Write(QByteArrayView piece) {
+        switch (mode) {
+        case TMode::Replace:
+            if (!replacement.Write(piece))
+                Fail();
+            break;
+        case TMode::InPlace:
+            AppendWithoutCopies(content, piece);
+            break;
+        case TMode::Failed:
+            break;
+        }
+        return mode != TMode::Failed;
+    }
+
+    // Writes `last` and puts the file in place, once: `finish()` ends a
+    // replacement; `writeInPlace(content)` writes the whole content where
+    // the file stands and tells Written, Failed or Damaged.
+    template <class Finish, class WriteInPlace>
+    bool Commit(QByteArrayView last, Finish &&finish, WriteInPlace &&writeInPlace) {
+        bool done = false;
+        switch (mode) {
+        case TMode::Replace:
+            done = replacement.Write(last) && finish();
+            break;
+        case TMode::InPlace: {
+            // A content given whole is written from where it lies.
+            if (!content.isEmpty())
+                AppendWithoutCopies(content, last);
+            const auto result = writeInPlace(content.isEmpty() ? last : QByteArrayView(content));
+            using TResult = decltype(result);
+            done = result == TResult::Written;
+            damaged = result == TResult::Damaged;
+            break;
+        }
+        case TMode::Failed:
+            break;
+        }
+        if (!done)
+            Fail();
+        mode = TMode::Failed; // once
+        return done;
+    }
+};
+
+} // namespace runtime
