@@ -20,9 +20,4 @@ void CopySecretText(const QString &text, QClipboard::Mode mode) {
     QGuiApplication::clipboard()->setMimeData(data, mode);
 }
 
-bool ClipboardMarkedSecret(QClipboard::Mode mode) {
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData(mode);
-    return data && data->data(kPasswordManagerHint) == QByteArrayLiteral("secret");
-}
-
 } // namespace toolkit

@@ -1,45 +1,88 @@
 #include "toolkit/Clipboard.h"
 
-#include <QGuiApplication>
-#include <QMimeData>
+#include "runtime/Exception.h"
+
+#include <windows.h>
+
+#include <cstring>
 
 namespace toolkit {
 
 namespace {
 
-// Clipboard formats by their registered names, as Qt's Windows clipboard
-// passes them on.
-QString Format(const char *name) {
-    return QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(QLatin1String(name));
+// A window of the program's own that owns what it puts on the clipboard
+// (a clipboard opened for no window cannot be given data). Message-only:
+// it is never shown.
+HWND ClipboardOwner() {
+    static const HWND owner = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                                nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    return owner;
 }
 
-// Clipboard managers and monitors leave the content alone; Windows keeps it
-// out of the clipboard history (Win+V) and off the cloud clipboard.
-const QString kExcludeFromMonitoring = Format("ExcludeClipboardContentFromMonitorProcessing");
-const QString kInHistory = Format("CanIncludeInClipboardHistory");
-const QString kToCloud = Format("CanUploadToCloudClipboard");
+// Another program may hold the clipboard open for a moment.
+bool OpenClipboardForCopy() {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (::OpenClipboard(ClipboardOwner()))
+            return true;
+        ::Sleep(25);
+    }
+    return false;
+}
 
-QByteArray Dword(quint32 value) {
-    return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
+// Movable global memory holding `size` bytes from `data`, for the clipboard.
+HGLOBAL GlobalCopy(const void *data, SIZE_T size) {
+    const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!memory)
+        return nullptr;
+    std::memcpy(::GlobalLock(memory), data, size);
+    ::GlobalUnlock(memory);
+    return memory;
+}
+
+// Hands `memory` to the clipboard under `format`; memory it does not take
+// is wiped and freed.
+bool Place(UINT format, HGLOBAL memory) {
+    if (memory && ::SetClipboardData(format, memory))
+        return true;
+    if (memory) {
+        ::SecureZeroMemory(::GlobalLock(memory), ::GlobalSize(memory));
+        ::GlobalUnlock(memory);
+        ::GlobalFree(memory);
+    }
+    return false;
+}
+
+// A registered format that holds the DWORD `value`.
+bool PlaceDword(const wchar_t *formatName, DWORD value) {
+    const UINT format = ::RegisterClipboardFormatW(formatName);
+    return format != 0 && Place(format, GlobalCopy(&value, sizeof value));
 }
 
 } // namespace
 
+// Written through the system's clipboard calls, not Qt's: Qt 6.4 puts a
+// format of our own on the clipboard under its MIME name, where Windows
+// and clipboard managers look for the format's own name. Clipboard
+// managers and monitors leave the text alone
+// (ExcludeClipboardContentFromMonitorProcessing); Windows keeps it out of
+// the clipboard history (Win+V) and off the cloud clipboard.
 void CopySecretText(const QString &text, QClipboard::Mode mode) {
     if (mode != QClipboard::Clipboard)
         return; // Windows has no selection to copy to
-    auto *data = new QMimeData;
-    data->setText(text);
-    data->setData(kExcludeFromMonitoring, QByteArray(1, '\0'));
-    data->setData(kInHistory, Dword(0));
-    data->setData(kToCloud, Dword(0));
-    QGuiApplication::clipboard()->setMimeData(data, mode);
-}
-
-bool ClipboardMarkedSecret(QClipboard::Mode mode) {
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData(mode);
-    return data && data->hasFormat(kExcludeFromMonitoring) &&
-           data->data(kInHistory).startsWith(Dword(0)) && data->data(kToCloud).startsWith(Dword(0));
+    if (!OpenClipboardForCopy())
+        throw runtime::Exception(QStringLiteral("クリップボードを開けません"));
+    bool placed = ::EmptyClipboard() != 0;
+    // The text with its terminating zero, straight from the caller's copy.
+    placed = placed && Place(CF_UNICODETEXT,
+                             GlobalCopy(text.utf16(), SIZE_T(text.size() + 1) * sizeof(char16_t)));
+    placed = placed && PlaceDword(L"ExcludeClipboardContentFromMonitorProcessing", 0) &&
+             PlaceDword(L"CanIncludeInClipboardHistory", 0) &&
+             PlaceDword(L"CanUploadToCloudClipboard", 0);
+    if (!placed)
+        ::EmptyClipboard(); // never the password without its marks
+    ::CloseClipboard();
+    if (!placed)
+        throw runtime::Exception(QStringLiteral("クリップボードにコピーできません"));
 }
 
 } // namespace toolkit
