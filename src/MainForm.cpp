@@ -6,6 +6,7 @@
 #include "ListFile.h"
 #include "generator.h"
 #include "runtime/Exception.h"
+#include "runtime/FilePlace.h"
 #include "runtime/IniFile.h"
 #include "runtime/Random.h"
 #include "runtime/StandardStreams.h"
@@ -331,9 +332,11 @@ void TMain::ListSaveClick(QObject *) {
         const QString path = dialog.FileName;
         if (!SaveList(passwords_->List(), runtime::TFilePlace::FromPath(path)))
             throw std::runtime_error("the list could not be written");
-        messageBoxes_.Show(this,
-                           QStringLiteral("出力結果を") + path + QStringLiteral("に保存しました。"),
-                           toolkit::TMessageIcon::Information);
+        // The path as the system writes it ('\' on Windows).
+        const QString shown = runtime::PathText(runtime::NativePath(path));
+        messageBoxes_.Show(
+            this, QStringLiteral("出力結果を") + shown + QStringLiteral("に保存しました。"),
+            toolkit::TMessageIcon::Information);
     } catch (...) {
         messageBoxes_.Show(this, QStringLiteral("出力結果の保存に失敗しました。"),
                            toolkit::TMessageIcon::Warning);
