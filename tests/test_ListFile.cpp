@@ -1,5 +1,6 @@
 // The saved list: every entry followed by CR LF, written a piece at a time.
 #include "ListFile.h"
+#include "support/FileAccess.h"
 #include "support/Files.h"
 
 #include <QTemporaryDir>
@@ -41,9 +42,9 @@ private slots:
         QVERIFY(file.Append(list));
         QVERIFY(file.Commit());
         QCOMPARE(ReadAll(path), expected);
-        QCOMPARE(QFile::permissions(path) &
-                     ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
-                 QFile::Permissions());
+        const TPrivacy privacy = PrivacyOf(path);
+        QVERIFY(privacy.known);
+        QVERIFY2(privacy.isPrivate, qPrintable(privacy.shown));
     }
 
     // A place that cannot take the file: the save fails and nothing is made.

@@ -1,5 +1,7 @@
 #include "MainForm.h"
-#include "support/ChildProcess.h"
+#include "runtime/CodePage.h"
+#include "support/ClipboardMark.h"
+#include "support/FileAccess.h"
 #include "support/Files.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/ScriptedRandom.h"
@@ -16,8 +18,6 @@
 
 #include <QAccessible>
 
-#include <sys/stat.h>
-
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -29,6 +29,16 @@
 using toolkit::TMessageIcon;
 
 namespace {
+
+// Settings text with the system's line breaks in place of "\n" (CR LF on
+// Windows).
+QByteArray Lines(QByteArray text) {
+    return text.replace("\n", runtime::SystemLineBreak().toUtf8());
+}
+// A whole line of settings, as it stands in the file.
+QByteArray Line(const QByteArray &line) {
+    return Lines("\n" + line + "\n");
+}
 
 QStringList Entries(const TMain &main) {
     QStringList entries;
@@ -57,7 +67,7 @@ class TestMainForm : public QObject {
     // source of draws (the real generator when none is given).
     TMain &Open(runtime::TRandomSource *random = nullptr) {
         TMainOptions options;
-        options.settingsPath = Path();
+        options.settingsPath = QDir::toNativeSeparators(Path()); // as the system gives it
         options.random = random;
         options.messageBoxes = &boxes_;
         options.saveDialogRunner = [this](toolkit::TSaveDialog &dialog) {
@@ -380,7 +390,7 @@ private slots:
         QTest::mouseClick(m.Copy, Qt::LeftButton);
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
         QCOMPARE(data->text(), Entries(m)[0]);
-        QCOMPARE(data->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
+        QVERIFY(ClipboardCarriesSecretMark());
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m.PassList));
     }
 
@@ -429,7 +439,7 @@ private slots:
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
         QCOMPARE(data->text(), copies ? password : QStringLiteral("before"));
         if (copies)
-            QCOMPARE(data->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
+            QVERIFY(ClipboardCarriesSecretMark());
     }
 
     // The speed buttons' commands by keyboard, the focus left where it was:
@@ -560,7 +570,7 @@ private slots:
         QTest::keyClick(m.ExclusionChar, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(m.ExclusionChar->text(), QStringLiteral("abcde"));
         QVERIFY(m.close());
-        QVERIFY(ReadAll(Path()).contains("\nExclusionChar=abcde\n"));
+        QVERIFY(ReadAll(Path()).contains(Line("ExclusionChar=abcde")));
     }
 
     void lengthKindSwitches() {
@@ -715,7 +725,7 @@ private slots:
     }
 
     void closeStoresEveryKey() {
-        WriteAll(Path(), "; notes\n[Setting]\nLengthKind=0\n");
+        WriteAll(Path(), Lines("; notes\n[Setting]\nLengthKind=0\n"));
         TMain &m = Open();
         Tick(m, {0, 1, 2});
         m.ExclusionChar->setText(QStringLiteral("abc"));
@@ -724,10 +734,10 @@ private slots:
         m.Length2End->SetValue(20);
         m.OutputCount->SetValue(100);
         QVERIFY(m.close());
-        QCOMPARE(ReadAll(Path()), QByteArray("; notes\n[Setting]\nLengthKind=1\nChar1=1\nChar2=1\n"
-                                             "Char3=1\nChar4=0\nExclusionChar=abc\n"
-                                             "PasswordLengthFixed=8\nPasswordLengthStart=12\n"
-                                             "PasswordLengthEnd=20\nOutput=100\n"));
+        QCOMPARE(ReadAll(Path()), Lines("; notes\n[Setting]\nLengthKind=1\nChar1=1\nChar2=1\n"
+                                        "Char3=1\nChar4=0\nExclusionChar=abc\n"
+                                        "PasswordLengthFixed=8\nPasswordLengthStart=12\n"
+                                        "PasswordLengthEnd=20\nOutput=100\n"));
     }
 
     // Closed from the title bar while typing, the text goes to the file as
@@ -738,7 +748,7 @@ private slots:
         m.Length1->selectAll();
         QTest::keyClicks(m.Length1, "999");
         QVERIFY(m.close());
-        QVERIFY(ReadAll(Path()).contains("\nPasswordLengthFixed=999\n"));
+        QVERIFY(ReadAll(Path()).contains(Line("PasswordLengthFixed=999")));
         TMain &again = Open();
         QCOMPARE(again.Length1->text(), QStringLiteral("128"));
     }
@@ -750,7 +760,7 @@ private slots:
         QTest::keyClicks(m.Length1, "999");
         QTest::mouseClick(m.CloseB, Qt::LeftButton);
         QVERIFY(!m.isVisible());
-        QVERIFY(ReadAll(Path()).contains("\nPasswordLengthFixed=128\n"));
+        QVERIFY(ReadAll(Path()).contains(Line("PasswordLengthFixed=128")));
     }
 
     // Where the window draws its own title bar (Wayland): the content is the
@@ -777,7 +787,7 @@ private slots:
         m.ExclusionChar->setText(QStringLiteral("xyz"));
         QTest::mouseClick(close, Qt::LeftButton);
         QVERIFY(!m.isVisible());
-        QVERIFY(ReadAll(Path()).contains("\nExclusionChar=xyz\n"));
+        QVERIFY(ReadAll(Path()).contains(Line("ExclusionChar=xyz")));
     }
 
     // A settings file that cannot be written: the close is abandoned with
@@ -789,7 +799,8 @@ private slots:
         QVERIFY(!m.close());
         QVERIFY(m.isVisible());
         QCOMPARE(boxes_.shown.size(), 1);
-        QCOMPARE(boxes_.shown[0].text, Path() + QStringLiteral(" に書き込めません."));
+        QCOMPARE(boxes_.shown[0].text,
+                 QDir::toNativeSeparators(Path()) + QStringLiteral(" に書き込めません."));
         QCOMPARE(boxes_.shown[0].icon, TMessageIcon::Error);
         QVERIFY(m.UseChar->Checked(1));
         QVERIFY(!m.QueryEndSession());
@@ -800,7 +811,7 @@ private slots:
         QVERIFY(QDir(dir_->path()).rmdir(QStringLiteral("sortena.ini")));
         QVERIFY(m.QueryEndSession());
         QVERIFY(m.close());
-        QVERIFY(ReadAll(Path()).contains("\nChar2=1\n"));
+        QVERIFY(ReadAll(Path()).contains(Line("Char2=1")));
     }
 
     // The end asked by the system: the settings stored as a close stores
@@ -821,7 +832,7 @@ private slots:
         QVERIFY(!m.isVisible());
         QVERIFY(boxes_.shown.isEmpty());
         if (writable) {
-            QVERIFY(ReadAll(Path()).contains("\nChar2=1\n"));
+            QVERIFY(ReadAll(Path()).contains(Line("Char2=1")));
             QVERIFY(QFile::remove(Path()));
         }
         m.EndWithoutAsking();
@@ -833,14 +844,14 @@ private slots:
     // goes back to the file at the close.
     void longExclusionsAreNotCut() {
         const QString text = QStringLiteral("ab").repeated(20000);
-        WriteAll(Path(), "[Setting]\nExclusionChar=" + text.toUtf8() + "\n");
+        WriteAll(Path(), Lines("[Setting]\nExclusionChar=" + text.toUtf8() + "\n"));
         TMain &m = Open();
         QCOMPARE(m.ExclusionChar->text().size(), text.size());
         m.ExclusionChar->setFocus();
         m.ExclusionChar->end(false);
         QTest::keyClicks(m.ExclusionChar, QStringLiteral("c"));
         QVERIFY(m.close());
-        QVERIFY(ReadAll(Path()).contains("\nExclusionChar=" + text.toUtf8() + "c\n"));
+        QVERIFY(ReadAll(Path()).contains(Line("ExclusionChar=" + text.toUtf8() + "c")));
     }
 
     // A settings file written on Windows in Shift_JIS: the window shows its
@@ -862,40 +873,45 @@ private slots:
     // A pipe where the settings file should be: the window opens at once
     // with the defaults, and the close reports that it cannot write.
     void pipeAtTheSettingsPath() {
-        QVERIFY(::mkfifo(QFile::encodeName(Path()).constData(), 0600) == 0);
+        if (!MakePipe(Path()))
+            QSKIP("this system has no named pipes in folders");
         TMain &m = Open();
         QCOMPARE(m.OutputCount->text(), QStringLiteral("50"));
         QVERIFY(!m.close());
         QCOMPARE(boxes_.shown.size(), 1);
-        QCOMPARE(boxes_.shown[0].text, Path() + QStringLiteral(" に書き込めません."));
-        QVERIFY(::unlink(QFile::encodeName(Path()).constData()) == 0);
+        QCOMPARE(boxes_.shown[0].text,
+                 QDir::toNativeSeparators(Path()) + QStringLiteral(" に書き込めません."));
+        QVERIFY(QFile::remove(Path()));
         QVERIFY(m.close());
     }
 
     // A saved list is private, new or saved over another.
-    void savedListModes_data() {
-        QTest::addColumn<int>("existingMode"); // -1: a new file
-        QTest::addColumn<int>("expectedMode");
-        QTest::newRow("new list") << -1 << 0600;
-        QTest::newRow("over a shared list") << 0644 << 0600;
-        QTest::newRow("over a group list") << 0660 << 0600;
+    void savedListsArePrivate_data() {
+        QTest::addColumn<QString>("existing"); // empty: a new file
+        QTest::newRow("new list") << QString();
+        QTest::newRow("over a shared list") << QStringLiteral("everyone");
+        QTest::newRow("over a group list") << QStringLiteral("group");
     }
-    void savedListModes() {
-        QFETCH(int, existingMode);
-        QFETCH(int, expectedMode);
+    void savedListsArePrivate() {
+        QFETCH(QString, existing);
         TScriptedRandom random({0, 0, 0, 1});
         TMain &m = OpenWithTwoEntries(random);
         acceptedName_ = dir_->filePath(QStringLiteral("list.txt"));
-        if (existingMode >= 0) {
+        if (!existing.isEmpty()) {
             WriteAll(acceptedName_, "old\r\n");
-            QVERIFY(::chmod(QFile::encodeName(acceptedName_).constData(), mode_t(existingMode)) ==
-                    0);
+            QVERIFY(existing == QLatin1String("group") ? ShareWithGroup(acceptedName_)
+                                                       : ShareWithEveryone(acceptedName_));
+            // Wine makes every DACL from the file's Unix mode, which has no
+            // place for a group of Windows.
+            if (PrivacyOf(acceptedName_).isPrivate)
+                QSKIP("this system cannot share a file with a group alone");
         }
         m.ListSave->click();
         QCOMPARE(ReadAll(acceptedName_), QByteArray("a\r\nb\r\n"));
-        struct stat st {};
-        QVERIFY(::stat(QFile::encodeName(acceptedName_).constData(), &st) == 0);
-        QCOMPARE(int(st.st_mode & 07777), expectedMode);
+        const TPrivacy privacy = PrivacyOf(acceptedName_);
+        if (!privacy.known)
+            QSKIP("this system keeps no record of who may use a file");
+        QVERIFY2(privacy.isPrivate, qPrintable(privacy.shown));
     }
 
     // Saving: two entries "a" and "b" from scripted draws.
@@ -920,8 +936,9 @@ private slots:
         QVERIFY(dialogConfigOk_);
         QCOMPARE(ReadAll(path), QByteArray("a\r\nb\r\n"));
         QCOMPARE(boxes_.shown.size(), 1);
-        QCOMPARE(boxes_.shown[0].text,
-                 QStringLiteral("出力結果を") + path + QStringLiteral("に保存しました。"));
+        QCOMPARE(boxes_.shown[0].text, QStringLiteral("出力結果を") +
+                                           QDir::toNativeSeparators(path) +
+                                           QStringLiteral("に保存しました。"));
         QCOMPARE(boxes_.shown[0].icon, TMessageIcon::Information);
         // Nothing of the window changes.
         QCOMPARE(Entries(m), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
@@ -983,9 +1000,9 @@ private slots:
             QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         acceptedName_ = dir_->filePath(target);
         {
-            std::optional<TFileSizeLimit> limit;
+            std::optional<TDiskFull> full;
             if (sizeLimit > 0)
-                limit.emplace(sizeLimit);
+                full.emplace(sizeLimit);
             m.ListSave->click();
         }
         QCOMPARE(boxes_.shown.size(), 1);

@@ -1,6 +1,7 @@
 #include "runtime/FileWriter.h"
 #include "support/ChildProcess.h"
 #include "support/Files.h"
+#include "support/SpecialFiles.h"
 
 #include <QtTest>
 

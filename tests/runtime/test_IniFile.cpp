@@ -4,6 +4,7 @@
 #include "runtime/StoreLock.h"
 #include "support/ChildProcess.h"
 #include "support/Files.h"
+#include "support/SpecialFiles.h"
 
 #include <QtTest>
 

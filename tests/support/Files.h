@@ -5,9 +5,6 @@
 #include <QString>
 #include <QtTest>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 // The whole content of a file, or nothing when it cannot be read.
 inline QByteArray ReadAll(const QString &path) {
     QFile file(path);
@@ -19,17 +16,4 @@ inline void WriteAll(const QString &path, const QByteArray &content) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(content), content.size());
-}
-
-// Something other than a regular file at `path`: a named pipe ("pipe") or a
-// link to /dev/zero ("zero"); the test's data rows name them.
-inline void SpecialFileData() {
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("pipe") << QStringLiteral("pipe");
-    QTest::newRow("link to /dev/zero") << QStringLiteral("zero");
-}
-inline bool MakeSpecialFile(const QString &kind, const QString &path) {
-    const QByteArray native = QFile::encodeName(path);
-    return kind == QLatin1String("pipe") ? ::mkfifo(native.constData(), 0600) == 0
-                                         : ::symlink("/dev/zero", native.constData()) == 0;
 }

@@ -2,14 +2,14 @@
 #include "support/RecordingMessageBoxes.h"
 #include "toolkit/Application.h"
 #include "toolkit/ExceptionDisplay.h"
+#include "toolkit/SystemBoxProbe.h"
 
 #include <QtTest>
 
-#include <QMessageBox>
-#include <QTimer>
-
 using namespace toolkit;
 using runtime::Exception;
+
+Q_DECLARE_METATYPE(toolkit::TMessageIcon)
 
 class TestExceptionDisplay : public QObject {
     Q_OBJECT
@@ -105,23 +105,29 @@ private slots:
         QCOMPARE(ApplicationTitleFor(path), title);
     }
 
-    // The real box: the application title as caption, the icon, one OK.
+    // The real box, the system's: the application title as caption, the
+    // text, the icon, one OK, modal to the window that shows it.
+    void realMessageBox_data() {
+        QTest::addColumn<TMessageIcon>("icon");
+        QTest::newRow("information") << TMessageIcon::Information;
+        QTest::newRow("warning") << TMessageIcon::Warning;
+        QTest::newRow("error") << TMessageIcon::Error;
+    }
     void realMessageBox() {
-        QString caption;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QList<QAbstractButton *> buttons;
-        QTimer::singleShot(0, this, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            caption = box->windowTitle();
-            icon = box->icon();
-            buttons = box->buttons();
-            box->accept();
-        });
-        DefaultMessageBoxes().Show(nullptr, QStringLiteral("text"), TMessageIcon::Warning);
-        QCOMPARE(caption, ApplicationTitleFor(QCoreApplication::applicationFilePath()));
-        QCOMPARE(icon, QMessageBox::Warning);
-        QCOMPARE(buttons.size(), 1);
+        QFETCH(TMessageIcon, icon);
+        QWidget owner;
+        owner.show();
+        owner.activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        const QString text = QStringLiteral("出力結果をC:\\x\\list.txtに保存しました。");
+        const std::optional<TSeenBox> seen =
+            SeeSystemBox(&owner, [&] { DefaultMessageBoxes().Show(&owner, text, icon); });
+        QVERIFY(seen);
+        QCOMPARE(seen->caption, ApplicationTitleFor(QCoreApplication::applicationFilePath()));
+        QCOMPARE(seen->text, text);
+        QCOMPARE(seen->icon, std::optional<TMessageIcon>(icon));
+        QCOMPARE(seen->buttons, 1);
+        QVERIFY(seen->blocksOwner);
     }
 };
 

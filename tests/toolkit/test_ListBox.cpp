@@ -11,11 +11,20 @@ using toolkit::TListBox;
 
 namespace {
 
-// Rows of the list's height, painted by the style as it comes.
+// Rows of the list's height, painted by the style as it comes, whole; the
+// entry with the focus shows it as the list's own rows do (styles that show
+// it only after a key, as Windows', would otherwise differ there).
 class TPlainDelegate final : public QStyledItemDelegate {
 public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
         return {QStyledItemDelegate::sizeHint(option, index).width(), 13};
+    }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override {
+        QStyleOptionViewItem item = option;
+        if (item.state & QStyle::State_HasFocus)
+            item.state |= QStyle::State_KeyboardFocusChange;
+        QStyledItemDelegate::paint(painter, item, index);
     }
 };
 

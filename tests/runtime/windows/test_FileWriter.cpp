@@ -5,13 +5,12 @@
 #include "runtime/FilePlace.h"
 #include "runtime/FileWriter.h"
 #include "runtime/StoreLock.h"
+#include "support/FileAccess.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
 
-#include <aclapi.h>
-#include <sddl.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -34,56 +33,6 @@ QByteArray ReadAll(const QString &path) {
 QStringList Entries(const QString &folder) {
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// The DACL of a file as SDDL text ("D:P(A;;FA;;;S-1-5-…)").
-QString DaclOf(const QString &path) {
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (::GetNamedSecurityInfoW(Wide(path).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                                nullptr, nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
-        return {};
-    wchar_t *text = nullptr;
-    QString dacl;
-    if (::ConvertSecurityDescriptorToStringSecurityDescriptorW(
-            descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
-        dacl = QString::fromWCharArray(text);
-        ::LocalFree(text);
-    }
-    ::LocalFree(descriptor);
-    return dacl;
-}
-
-QString UserSid() {
-    HANDLE token = nullptr;
-    ::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token);
-    DWORD size = 0;
-    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    QByteArray info(int(size), '\0');
-    ::GetTokenInformation(token, TokenUser, info.data(), size, &size);
-    ::CloseHandle(token);
-    wchar_t *text = nullptr;
-    ::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(info.data())->User.Sid, &text);
-    const QString sid = QString::fromWCharArray(text);
-    ::LocalFree(text);
-    return sid;
-}
-
-bool SetDacl(const QString &path, const QString &sddl) {
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(
-            sddl.toStdWString().c_str(), SDDL_REVISION_1, &descriptor, nullptr))
-        return false;
-    BOOL present = FALSE;
-    BOOL defaulted = FALSE;
-    PACL dacl = nullptr;
-    ::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
-    std::wstring name = Wide(path);
-    const bool set =
-        ::SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
-                                DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                nullptr, nullptr, dacl, nullptr) == ERROR_SUCCESS;
-    ::LocalFree(descriptor);
-    return set;
 }
 
 // A settings-like file of about 4000 bytes.
@@ -210,25 +159,15 @@ private slots:
         const QString path = dir_.filePath(QStringLiteral("list.txt"));
         if (existing) {
             QVERIFY(WriteFileContent(path, "old\r\n"));
-            if (!SetDacl(path, QStringLiteral("D:P(A;;FA;;;%1)(A;;FR;;;WD)").arg(UserSid())))
+            if (!ShareWithEveryone(path))
                 QSKIP("this system keeps no security descriptors on files");
         }
         QVERIFY(WriteFileContent(TFilePlace::FromPath(path), "pass\r\n", TWriteRules::Private()));
         QCOMPARE(ReadAll(path), QByteArray("pass\r\n"));
-        // Every entry that allows anything is the user's (or the system's own
-        // account's, which wine adds to every file); and the DACL inherits
-        // nothing, where the system keeps that flag (Windows does, wine
-        // makes every file's DACL from its Unix mode).
-        const QString dacl = DaclOf(path);
-        if (dacl.isEmpty())
+        const TPrivacy privacy = PrivacyOf(path);
+        if (!privacy.known)
             QSKIP("this system keeps no security descriptors on files");
-        static const QRegularExpression entry(QStringLiteral("\\(A;[^;]*;[^;]*;;;([^)]*)\\)"));
-        QStringList holders;
-        for (const QRegularExpressionMatch &m : entry.globalMatch(dacl))
-            holders << m.captured(1);
-        holders.removeAll(QStringLiteral("SY"));
-        QCOMPARE(holders, QStringList{UserSid()});
-        QVERIFY2(!dacl.contains(QStringLiteral("ID;")), qPrintable(dacl)); // nothing inherited
+        QVERIFY2(privacy.isPrivate, qPrintable(privacy.shown));
     }
 
     // Paths longer than MAX_PATH, and names in any script.
