@@ -1,5 +1,4 @@
 #include "MainForm.h"
-#include "runtime/CodePage.h"
 #include "support/ClipboardMark.h"
 #include "support/FileAccess.h"
 #include "support/Files.h"
@@ -30,11 +29,6 @@ using toolkit::TMessageIcon;
 
 namespace {
 
-// Settings text with the system's line breaks in place of "\n" (CR LF on
-// Windows).
-QByteArray Lines(QByteArray text) {
-    return text.replace("\n", runtime::SystemLineBreak().toUtf8());
-}
 // A whole line of settings, as it stands in the file.
 QByteArray Line(const QByteArray &line) {
     return Lines("\n" + line + "\n");

@@ -1,35 +1,35 @@
 #include "runtime/IniFile.h"
 #include "settings.h"
-#include "support/ChildProcess.h"
+#include "support/FileAccess.h"
 #include "support/Files.h"
 
 #include <QtTest>
 
 namespace {
 
-const QByteArray kFirstRun("[Setting]\n"
-                           "Char1=0\n"
-                           "Char2=0\n"
-                           "Char3=0\n"
-                           "Char4=0\n"
-                           "ExclusionChar=\n"
-                           "LengthKind=0\n"
-                           "PasswordLengthFixed=8\n"
-                           "PasswordLengthStart=8\n"
-                           "PasswordLengthEnd=128\n"
-                           "Output=50\n");
+const QByteArray kFirstRun = Lines("[Setting]\n"
+                                   "Char1=0\n"
+                                   "Char2=0\n"
+                                   "Char3=0\n"
+                                   "Char4=0\n"
+                                   "ExclusionChar=\n"
+                                   "LengthKind=0\n"
+                                   "PasswordLengthFixed=8\n"
+                                   "PasswordLengthStart=8\n"
+                                   "PasswordLengthEnd=128\n"
+                                   "Output=50\n");
 
-const QByteArray kExampleChoices("[Setting]\n"
-                                 "Char1=1\n"
-                                 "Char2=1\n"
-                                 "Char3=1\n"
-                                 "Char4=0\n"
-                                 "ExclusionChar=abc\n"
-                                 "LengthKind=1\n"
-                                 "PasswordLengthFixed=8\n"
-                                 "PasswordLengthStart=12\n"
-                                 "PasswordLengthEnd=20\n"
-                                 "Output=100\n");
+const QByteArray kExampleChoices = Lines("[Setting]\n"
+                                         "Char1=1\n"
+                                         "Char2=1\n"
+                                         "Char3=1\n"
+                                         "Char4=0\n"
+                                         "ExclusionChar=abc\n"
+                                         "LengthKind=1\n"
+                                         "PasswordLengthFixed=8\n"
+                                         "PasswordLengthStart=12\n"
+                                         "PasswordLengthEnd=20\n"
+                                         "Output=100\n");
 
 TPassSettings ExampleChoices() {
     TPassSettings s;
@@ -72,12 +72,16 @@ private slots:
     void settingsPath() {
         QFETCH(QString, executable);
         QFETCH(QString, settings);
-        QCOMPARE(SettingsPathFor(executable), settings);
+        QCOMPARE(SettingsPathFor(executable), QDir::toNativeSeparators(settings));
     }
 
+    // Beside the running program, named for it ("test_settings.ini", also
+    // for "test_settings.exe"), shown as the system writes paths.
     void runningProgramsPath() {
+        const QFileInfo program(QCoreApplication::applicationFilePath());
         QCOMPARE(ProgramSettingsFile().FileName(),
-                 QCoreApplication::applicationFilePath() + QStringLiteral(".ini"));
+                 QDir::toNativeSeparators(program.path() + QLatin1Char('/') +
+                                          program.completeBaseName() + QStringLiteral(".ini")));
     }
 
     // No file: every default, and loading creates nothing; the first store
@@ -172,7 +176,7 @@ private slots:
 
         WriteAll(Path(), kExampleChoices);
         StoreSettings(ini, s);
-        QVERIFY(ReadAll(Path()).contains("\nLengthKind=1\n"));
+        QVERIFY(ReadAll(Path()).contains(Lines("\nLengthKind=1\n")));
         QCOMPARE(LoadSettings(ini).LengthKind, std::optional<std::int32_t>(1));
     }
 
@@ -185,24 +189,27 @@ private slots:
     }
 
     void storeKeepsOtherLines() {
-        WriteAll(Path(), "; my notes\n[Window]\nLeft=10\n\n[setting]\nOutput=7\nExtra=keep me\n");
+        WriteAll(Path(),
+                 Lines("; my notes\n[Window]\nLeft=10\n\n[setting]\nOutput=7\nExtra=keep me\n"));
         runtime::TIniFile ini(Path());
         StoreSettings(ini, TPassSettings());
         const QByteArray content = ReadAll(Path());
-        QVERIFY(content.startsWith(
-            "; my notes\n[Window]\nLeft=10\n\n[setting]\nOutput=50\nExtra=keep me\nChar1=0\n"));
+        QVERIFY(content.startsWith(Lines(
+            "; my notes\n[Window]\nLeft=10\n\n[setting]\nOutput=50\nExtra=keep me\nChar1=0\n")));
         QCOMPARE(content.count("Output="), 1);
     }
 
     // The store stops at the first key it cannot write: the keys before it
     // hold their new values, it and the rest their old ones.
     void failedStoreStopsAtTheFailingKey() {
+        if (!TDiskFull::CountsBytes())
+            QSKIP("this system's disk is full only where a store makes its file durable");
         WriteAll(Path(), kFirstRun);
         runtime::TIniFile ini(Path());
         {
             // Room for the file as it is, not for the three more bytes that
             // ExclusionChar=abc needs.
-            TFileSizeLimit limit(kFirstRun.size() + 2);
+            TDiskFull full(kFirstRun.size() + 2);
             try {
                 StoreSettings(ini, ExampleChoices());
                 QFAIL("the store succeeded");
@@ -211,7 +218,8 @@ private slots:
             }
         }
         QByteArray expected = kFirstRun;
-        expected.replace("Char1=0\nChar2=0\nChar3=0\n", "Char1=1\nChar2=1\nChar3=1\n");
+        expected.replace(Lines("Char1=0\nChar2=0\nChar3=0\n"),
+                         Lines("Char1=1\nChar2=1\nChar3=1\n"));
         QCOMPARE(ReadAll(Path()), expected);
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("sortena.ini")});

@@ -1,9 +1,10 @@
 # The Windows tests, cross-built and run under wine (CTest's emulator,
 # scripts/wine-run) on the X server that scripts/windows --test starts.
 
-# The main window on a Japanese Windows (code page 932), the system its
-# settings files come from.
-set_tests_properties(test_MainForm PROPERTIES ENVIRONMENT "LANG=ja_JP.UTF-8;LC_ALL=ja_JP.UTF-8")
+# The main window and the settings on a Japanese Windows (code page 932),
+# the system their settings files come from.
+set_tests_properties(test_MainForm test_settings
+                     PROPERTIES ENVIRONMENT "LANG=ja_JP.UTF-8;LC_ALL=ja_JP.UTF-8")
 
 # The run-time layer's side for Windows.
 sortena_test(test_FileWriter_windows SOURCES runtime/windows/test_FileWriter.cpp

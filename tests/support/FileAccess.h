@@ -31,6 +31,9 @@ TPrivacy PrivacyOf(const QString &path);
 class TDiskFull {
 public:
     explicit TDiskFull(long bytes);
+    // Whether writes fail past `bytes` (Unix); where not, only making the
+    // file durable fails (Windows).
+    static bool CountsBytes();
     ~TDiskFull();
     TDiskFull(const TDiskFull &) = delete;
     TDiskFull &operator=(const TDiskFull &) = delete;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/CodePage.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -16,4 +18,10 @@ inline void WriteAll(const QString &path, const QByteArray &content) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(content), content.size());
+}
+
+// Text with the system's line breaks in place of "\n" (CR LF on Windows),
+// as the settings file has them.
+inline QByteArray Lines(QByteArray text) {
+    return text.replace("\n", runtime::SystemLineBreak().toUtf8());
 }

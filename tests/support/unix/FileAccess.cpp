@@ -41,6 +41,10 @@ TDiskFull::TDiskFull(long bytes) : saved_(std::make_unique<TSaved>()) {
     setrlimit(RLIMIT_FSIZE, &limit);
 }
 
+bool TDiskFull::CountsBytes() {
+    return true;
+}
+
 TDiskFull::~TDiskFull() {
     setrlimit(RLIMIT_FSIZE, &saved_->limit);
     std::signal(SIGXFSZ, saved_->handler);

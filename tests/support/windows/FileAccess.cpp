@@ -114,6 +114,10 @@ TDiskFull::TDiskFull(long) : saved_(std::make_unique<TSaved>()) {
     });
 }
 
+bool TDiskFull::CountsBytes() {
+    return false;
+}
+
 TDiskFull::~TDiskFull() {
     runtime::SetSyncForTesting(nullptr);
 }
