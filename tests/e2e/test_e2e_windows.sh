@@ -215,3 +215,10 @@ for p in "${passwords[@]}"; do
     [[ $p =~ ^[[:graph:]]{16}$ ]] || fail "sortena-cli.exe printed '$p', not 16 printable characters"
 done
 pass "sortena-cli.exe -n 5 -l 16 -c luds prints five passwords of 16"
+
+# On a Japanese Windows it speaks Japanese, in the ANSI code page (932).
+help=$(LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 wine "$folder/sortena-cli.exe" --help </dev/null 2>>"$work/cli.log" |
+    tr -d '\r' | iconv -f CP932 -t UTF-8)
+help=${help%%$'\n'*}
+[ "$help" = "使い方: sortena-cli [オプション]..." ] || fail "sortena-cli.exe --help on a Japanese Windows begins: $help"
+pass "sortena-cli.exe speaks Japanese on a Japanese Windows, in code page 932"
