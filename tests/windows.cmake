@@ -31,3 +31,7 @@ add_test(NAME test_e2e_windows
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_e2e_windows.sh
                  ${CMAKE_BINARY_DIR}/${SORTENA_WINDOWS_PACKAGE}.zip $<TARGET_FILE:sortena>)
 set_tests_properties(test_e2e_windows PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+
+# Memory for secrets: locked while held, given back when freed.
+sortena_test(test_SecretMemory_windows SOURCES runtime/windows/test_SecretMemory.cpp
+             LIBS sortena_runtime psapi)
