@@ -1,7 +1,7 @@
 #include "runtime/FileWriter.h"
 #include "support/ChildProcess.h"
 #include "support/Files.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 
 #include <QtTest>
 
@@ -969,10 +969,10 @@ private slots:
 
     // Only a regular file is read or written: a pipe neither blocks nor is
     // written, a device is neither read nor written.
-    void specialFiles_data() { SpecialFileData(); }
+    void specialFiles_data() { NonRegularFileData(); }
     void specialFiles() {
         QFETCH(QString, kind);
-        QVERIFY(MakeSpecialFile(kind, Path()));
+        QVERIFY(MakeNonRegularFile(kind, Path()));
         QVERIFY(!runtime::ReadRegularFile(runtime::TFilePlace::FromPath(Path())));
         QVERIFY(!WriteFileContent(Path(), "a\r\n"));
         QCOMPARE(Entries(), QStringList{QStringLiteral("list.txt")});

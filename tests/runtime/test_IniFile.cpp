@@ -4,7 +4,7 @@
 #include "runtime/StoreLock.h"
 #include "support/ChildProcess.h"
 #include "support/Files.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 
 #include <QtTest>
 
@@ -291,7 +291,7 @@ private slots:
             WriteAll(path, old);
             limit.emplace(old.size() - 2); // the new file, as long as the old, cannot be written
         } else {
-            QVERIFY(MakeSpecialFile(kind, path));
+            QVERIFY(MakeNonRegularFile(kind, path));
             QCOMPARE(TIniFile(path).ReadInteger(u"Setting", u"Output", 50), 50);
         }
         const QStringList before = Entries(dir_.path());

@@ -1,11 +1,11 @@
 #include "support/FileAccess.h"
 
+#include "support/ChildProcess.h"
+#include "support/NonRegularFiles.h"
+
 #include <QFile>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-
-#include <csignal>
 
 bool ShareWithEveryone(const QString &path) {
     return ::chmod(QFile::encodeName(path).constData(), 0644) == 0;
@@ -16,7 +16,7 @@ bool ShareWithGroup(const QString &path) {
 }
 
 bool MakePipe(const QString &path) {
-    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    return MakeNonRegularFile(QStringLiteral("pipe"), path);
 }
 
 TPrivacy PrivacyOf(const QString &path) {
@@ -27,25 +27,16 @@ TPrivacy PrivacyOf(const QString &path) {
     return {true, mode == 0600, QStringLiteral("mode %1").arg(mode, 4, 8, QLatin1Char('0'))};
 }
 
-// The file size limit: a write past it fails with EFBIG (its signal ignored).
+// The file size limit: a write past it fails with EFBIG.
 struct TDiskFull::TSaved {
-    rlimit limit{};
-    void (*handler)(int) = nullptr;
+    explicit TSaved(long bytes) : limit(rlim_t(bytes)) {}
+    TFileSizeLimit limit;
 };
 
-TDiskFull::TDiskFull(long bytes) : saved_(std::make_unique<TSaved>()) {
-    getrlimit(RLIMIT_FSIZE, &saved_->limit);
-    saved_->handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_->limit;
-    limit.rlim_cur = rlim_t(bytes);
-    setrlimit(RLIMIT_FSIZE, &limit);
-}
+TDiskFull::TDiskFull(long bytes) : saved_(std::make_unique<TSaved>(bytes)) {}
 
 bool TDiskFull::CountsBytes() {
     return true;
 }
 
-TDiskFull::~TDiskFull() {
-    setrlimit(RLIMIT_FSIZE, &saved_->limit);
-    std::signal(SIGXFSZ, saved_->handler);
-}
+TDiskFull::~TDiskFull() = default;

@@ -1,6 +1,7 @@
 #include "support/FileAccess.h"
 
 #include "runtime/FileWriter.h"
+#include "runtime/windows/User.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -39,18 +40,7 @@ QString DaclOf(const QString &path) {
 
 // The SID of the user this process runs as ("S-1-5-…").
 QString UserSid() {
-    HANDLE token = nullptr;
-    ::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token);
-    DWORD size = 0;
-    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    QByteArray info(int(size), '\0');
-    ::GetTokenInformation(token, TokenUser, info.data(), size, &size);
-    ::CloseHandle(token);
-    wchar_t *text = nullptr;
-    ::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(info.data())->User.Sid, &text);
-    const QString sid = QString::fromWCharArray(text);
-    ::LocalFree(text);
-    return sid;
+    return QString::fromStdWString(runtime::windows::UserSidText());
 }
 
 // Sets a file's DACL from SDDL, protected from inheritance.

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <utility>
+#include <vector>
 
 #include <windows.h>
 
@@ -57,24 +58,35 @@ QByteArray IconPixels(HICON icon) {
     return pixels;
 }
 
-std::optional<toolkit::TMessageIcon> IconOf(HWND box) {
-    // The static control that shows an icon (its number differs between
-    // systems).
-    HWND control = nullptr;
+// The box's visible controls of the window class `name` ("Button",
+// "Static").
+std::vector<HWND> ControlsOf(HWND box, const wchar_t *name) {
+    struct TSearch {
+        const wchar_t *name;
+        std::vector<HWND> found;
+    } search{name, {}};
     EnumChildWindows(
         box,
         [](HWND child, LPARAM out) -> BOOL {
+            auto *s = reinterpret_cast<TSearch *>(out);
             wchar_t className[16] = {};
             GetClassNameW(child, className, 16);
-            if (_wcsicmp(className, L"Static") != 0 ||
-                (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON)
-                return TRUE;
-            *reinterpret_cast<HWND *>(out) = child;
-            return FALSE;
+            if (_wcsicmp(className, s->name) == 0 && IsWindowVisible(child))
+                s->found.push_back(child);
+            return TRUE;
         },
-        reinterpret_cast<LPARAM>(&control));
-    const QByteArray shown = IconPixels(
-        control ? reinterpret_cast<HICON>(SendMessageW(control, STM_GETICON, 0, 0)) : nullptr);
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The icon of the static control that shows one (its number differs
+// between systems), by its look.
+std::optional<toolkit::TMessageIcon> IconOf(HWND box) {
+    QByteArray shown;
+    for (const HWND control : ControlsOf(box, L"Static")) {
+        if ((GetWindowLongW(control, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+            shown = IconPixels(reinterpret_cast<HICON>(SendMessageW(control, STM_GETICON, 0, 0)));
+    }
     if (shown.isEmpty())
         return std::nullopt;
     for (const auto &[id, icon] : {std::pair{IDI_INFORMATION, toolkit::TMessageIcon::Information},
@@ -84,21 +96,6 @@ std::optional<toolkit::TMessageIcon> IconOf(HWND box) {
             return icon;
     }
     return std::nullopt;
-}
-
-int ButtonsOf(HWND box) {
-    int count = 0;
-    EnumChildWindows(
-        box,
-        [](HWND child, LPARAM out) -> BOOL {
-            wchar_t className[16] = {};
-            GetClassNameW(child, className, 16);
-            if (_wcsicmp(className, L"Button") == 0 && IsWindowVisible(child))
-                ++*reinterpret_cast<int *>(out);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&count));
-    return count;
 }
 
 } // namespace
@@ -118,7 +115,7 @@ std::optional<TSeenBox> SeeSystemBox(QWidget *owner, const std::function<void()>
         b.caption = WindowText(box);
         b.text = WindowText(GetDlgItem(box, 0xFFFF));
         b.icon = IconOf(box);
-        b.buttons = ButtonsOf(box);
+        b.buttons = int(ControlsOf(box, L"Button").size());
         b.blocksOwner = !ownerWindow ||
                         (GetWindow(box, GW_OWNER) == ownerWindow && !IsWindowEnabled(ownerWindow));
         seen = b;
