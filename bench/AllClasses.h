@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings.h"
+#include "storage/settings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,10 +3,10 @@
 // comparable list, timed in the same process; and the command-line program
 // against pwgen, each as a whole process.
 #include "AllClasses.h"
-#include "BlockPasses.h"
-#include "PasswordList.h"
 #include "RatioReporter.h"
-#include "generator.h"
+#include "engine/generator.h"
+#include "engine/passes/BlockPasses.h"
+#include "storage/PasswordList.h"
 
 #include <benchmark/benchmark.h>
 #include <sodium.h>

@@ -7,16 +7,16 @@
 // Google Benchmark's own flags apply (--benchmark_format, --benchmark_out,
 // --benchmark_repetitions).
 #include "AllClasses.h"
-#include "MainForm.h"
-#include "PasswordList.h"
 #include "RatioReporter.h"
-#include "generator.h"
+#include "engine/generator.h"
+#include "storage/PasswordList.h"
 #include "toolkit/CheckListBox.h"
 #include "toolkit/Controls.h"
 #include "toolkit/LabeledEdit.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/SaveDialog.h"
 #include "toolkit/SpinEdit.h"
+#include "window/MainForm.h"
 
 #include <benchmark/benchmark.h>
 

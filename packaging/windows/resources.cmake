@@ -7,8 +7,8 @@ set(SORTENA_ICO ${CMAKE_CURRENT_BINARY_DIR}/windows/sortena.ico)
 add_custom_command(
     OUTPUT ${SORTENA_ICO}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/windows
-    COMMAND ${SORTENA_ICON_TOOL} ${CMAKE_CURRENT_SOURCE_DIR}/src/resources/sortena.xpm ${SORTENA_ICO}
-    DEPENDS src/resources/sortena.xpm
+    COMMAND ${SORTENA_ICON_TOOL} ${CMAKE_CURRENT_SOURCE_DIR}/src/window/resources/sortena.xpm ${SORTENA_ICO}
+    DEPENDS src/window/resources/sortena.xpm
     COMMENT "Writing the Windows icon")
 
 function(sortena_windows_resources target description)
@@ -22,7 +22,7 @@ function(sortena_windows_resources target description)
     configure_file(${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows/program.rc.in
                    ${dir}/${target}.rc @ONLY)
     target_sources(${target} PRIVATE ${dir}/${target}.rc)
-    set_source_files_properties(${dir}/${target}.rc PROPERTIES
+    set_source_files_properties(${dir}/${target}.rc TARGET_DIRECTORY ${target} PROPERTIES
         OBJECT_DEPENDS "${SORTENA_ICO};${SORTENA_MANIFEST}")
 endfunction()
 

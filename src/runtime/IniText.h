@@ -32,8 +32,8 @@ std::optional<QString> Lookup(QByteArrayView content, QStringView section, QStri
 // replaced where it stands, or the key is added at the end of its section,
 // or the section at the end of the text. Every other line stays byte for
 // byte; new lines end as the text's lines already do (for a text without
-// CR LF, as the system's text files: LF, or CR LF on Windows). `value` must hold no line break. None when the file's encoding
-// cannot hold the key or the value (an emoji in a Shift_JIS file).
+// CR LF, as the system's text files: LF, or CR LF on Windows). `value` must hold no line break.
+// None when the file's encoding cannot hold the key or the value (an emoji in a Shift_JIS file).
 std::optional<QByteArray> WithValue(QByteArrayView content, QStringView section, QStringView key,
                                     QStringView value);
 

@@ -1,0 +1,283 @@
+#include "cli/CliArguments.h"
+
+#include "cli/CliText.h"
+#include "runtime/ProgramArguments.h"
+
+#include "engine/CharClasses.h"
+#include "engine/generator.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// A number of decimal digits only (no sign, no spaces, no 0x) within
+// [low, high]; none for anything else.
+std::optional<std::int64_t> Decimal(const QString &text, std::int64_t low, std::int64_t high) {
+    if (text.isEmpty() || text.size() > 18)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    if (value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+// The names of unknown options as they were typed: "-z", "--bogus".
+QString TypedNames(const QStringList &names) {
+    QStringList typed;
+    for (const QString &name : names)
+        typed << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+    return typed.join(QStringLiteral(", "));
+}
+
+// The parser's error in the program's words.
+QString ParseError(const QCommandLineParser &parser) {
+    if (!parser.unknownOptionNames().isEmpty())
+        return SortenaCli::tr("Unknown option: %1").arg(TypedNames(parser.unknownOptionNames()));
+    static const QRegularExpression missing(QStringLiteral("^Missing value after '(.*)'"));
+    static const QRegularExpression unexpected(QStringLiteral("^Unexpected value after '(.*)'"));
+    const QString error = parser.errorText();
+    if (const QRegularExpressionMatch m = missing.match(error); m.hasMatch())
+        return SortenaCli::tr("%1 needs a value.").arg(m.captured(1));
+    if (const QRegularExpressionMatch m = unexpected.match(error); m.hasMatch())
+        return SortenaCli::tr("%1 takes no value.").arg(m.captured(1));
+    return SortenaCli::tr("The options cannot be read: %1").arg(error);
+}
+
+// The last value of the option -SHORT / --LONG among `arguments` as given,
+// read by the parser's rules: "-oFILE", "-o FILE", "-so FILE" (flags before
+// it), "--output=FILE", "--output FILE"; nothing after "--" is an option.
+QByteArray RawValue(const QList<QByteArray> &arguments, char shortName, QByteArrayView longName) {
+    // The options that take a value, which may hide a flag in theirs.
+    static constexpr QByteArrayView kShortWithValue("nlrcxo");
+    static constexpr QByteArrayView kLongWithValue[] = {"count",   "length", "range",   "classes",
+                                                        "exclude", "output", "settings"};
+    QByteArray value;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QByteArray &argument = arguments[i];
+        if (argument == "--")
+            break;
+        if (argument.startsWith("--")) {
+            const qsizetype equals = argument.indexOf('=');
+            const QByteArrayView name =
+                QByteArrayView(argument).sliced(2, (equals < 0 ? argument.size() : equals) - 2);
+            const bool takesValue = std::find(std::begin(kLongWithValue), std::end(kLongWithValue),
+                                              name) != std::end(kLongWithValue);
+            QByteArray given;
+            if (equals >= 0)
+                given = argument.sliced(equals + 1);
+            else if (takesValue && i + 1 < arguments.size())
+                given = arguments[++i];
+            if (name == longName)
+                value = given;
+            continue;
+        }
+        if (!argument.startsWith('-') || argument.size() < 2)
+            continue;
+        for (qsizetype at = 1; at < argument.size(); ++at) {
+            const char option = argument[at];
+            if (!kShortWithValue.contains(option))
+                continue;
+            QByteArray given = argument.sliced(at + 1);
+            if (given.isEmpty() && i + 1 < arguments.size())
+                given = arguments[++i];
+            if (option == shortName)
+                value = given;
+            break;
+        }
+    }
+    return value;
+}
+
+QCommandLineOption Option(const char *shortName, const char *longName, const char *value = "") {
+    QStringList names;
+    if (*shortName)
+        names << QString::fromLatin1(shortName);
+    names << QString::fromLatin1(longName);
+    return QCommandLineOption(names, QString(), QString::fromLatin1(value));
+}
+
+} // namespace
+
+TPassSettings FirstTryDefaults() {
+    TPassSettings s;
+    s.Char1 = s.Char2 = s.Char3 = s.Char4 = true;
+    return s;
+}
+
+QString HelpText() {
+    return SortenaCli::tr(
+        "Usage: sortena-cli [OPTION]...\n"
+        "Makes Sortena's passwords, one a line, on standard output or into a file.\n"
+        "The defaults are the settings in sortena.ini beside this program (those the\n"
+        "Sortena window stores); without that file, every character class, 8\n"
+        "characters and 50 passwords. The options take precedence over them.\n"
+        "\n"
+        "Options:\n"
+        "  -n, --count N          how many passwords (1 to 10000000)\n"
+        "  -l, --length N         a fixed length (8 to 128 characters)\n"
+        "  -r, --range MIN-MAX    lengths from MIN to MAX, both included\n"
+        "                         (8 to 128 characters)\n"
+        "  -c, --classes SET      the characters to use: l lowercase, u uppercase,\n"
+        "                         d digits, s symbols (for example -c lud)\n"
+        "  -x, --exclude CHARS    characters never to use (repeated: added up)\n"
+        "  -s, --no-similar       leave out the look-alikes too (l i I O 0 1 ; : \" ')\n"
+        "  -o, --output FILE      save into FILE as the window saves (CR LF lines,\n"
+        "                         readable by you alone, replaced once complete);\n"
+        "                         - is standard output, a device is written to\n"
+        "      --crlf             end standard output's lines with CR LF too\n"
+        "      --settings FILE    read the defaults from this settings file\n"
+        "  -h, --help             show this help\n"
+        "      --version          show the version\n"
+        "\n"
+        "Exit status: 0 success, 1 a failed write, 2 a usage error.\n"
+        "Manual: man sortena-cli\n");
+}
+
+std::variant<TCliCommand, TUsageError> ParseCommandLine(const QList<QByteArray> &argv) {
+    QStringList arguments;
+    for (const QByteArray &argument : argv)
+        arguments << runtime::ArgumentText(argument);
+    QCommandLineParser parser;
+    // The parser's own help and errors are English: these are the program's.
+    const QCommandLineOption help = Option("h", "help");
+    const QCommandLineOption version = Option("", "version");
+    const QCommandLineOption count = Option("n", "count", "N");
+    const QCommandLineOption length = Option("l", "length", "N");
+    const QCommandLineOption range = Option("r", "range", "MIN-MAX");
+    const QCommandLineOption classes = Option("c", "classes", "SET");
+    const QCommandLineOption exclude = Option("x", "exclude", "CHARS");
+    const QCommandLineOption noSimilar = Option("s", "no-similar");
+    const QCommandLineOption output = Option("o", "output", "FILE");
+    const QCommandLineOption crlf = Option("", "crlf");
+    const QCommandLineOption settingsFile = Option("", "settings", "FILE");
+    parser.addOptions({help, version, count, length, range, classes, exclude, noSimilar, output,
+                       crlf, settingsFile});
+    if (!parser.parse(arguments))
+        return TUsageError{ParseError(parser)};
+    if (!parser.positionalArguments().isEmpty())
+        return TUsageError{
+            SortenaCli::tr("Unexpected argument: %1").arg(parser.positionalArguments().join(u' '))};
+
+    TCliCommand command;
+    if (parser.isSet(help)) {
+        command.action = TCliCommand::TAction::Help;
+        return command;
+    }
+    if (parser.isSet(version)) {
+        command.action = TCliCommand::TAction::Version;
+        return command;
+    }
+    if (parser.isSet(settingsFile))
+        command.settingsFile = parser.value(settingsFile);
+    if (parser.isSet(count)) {
+        command.count = Decimal(parser.value(count), 1, kMostPasswords);
+        if (!command.count)
+            return TUsageError{SortenaCli::tr("The count must be a whole number from %1 to %2: %3")
+                                   .arg(1)
+                                   .arg(kMostPasswords)
+                                   .arg(parser.value(count))};
+    }
+    if (parser.isSet(length) && parser.isSet(range))
+        return TUsageError{SortenaCli::tr("-l and -r cannot be given together.")};
+    const auto lengthError = [](const QString &text) {
+        return TUsageError{SortenaCli::tr("A length must be a whole number from %1 to %2: %3")
+                               .arg(kPasswordLengthLow)
+                               .arg(kPasswordLengthHigh)
+                               .arg(text)};
+    };
+    if (parser.isSet(length)) {
+        const auto n = Decimal(parser.value(length), kPasswordLengthLow, kPasswordLengthHigh);
+        if (!n)
+            return lengthError(parser.value(length));
+        command.length = std::int32_t(*n);
+    }
+    if (parser.isSet(range)) {
+        static const QRegularExpression bounds(QStringLiteral("^([^-]+)-([^-]+)$"));
+        const QString text = parser.value(range);
+        const QRegularExpressionMatch match = bounds.match(text);
+        if (!match.hasMatch())
+            return TUsageError{SortenaCli::tr("Give the length range as MIN-MAX: %1").arg(text)};
+        const auto low = Decimal(match.captured(1), kPasswordLengthLow, kPasswordLengthHigh);
+        const auto high = Decimal(match.captured(2), kPasswordLengthLow, kPasswordLengthHigh);
+        if (!low || !high)
+            return lengthError(!low ? match.captured(1) : match.captured(2));
+        if (*low > *high)
+            return TUsageError{
+                SortenaCli::tr("The smaller bound of the length range comes first: %1").arg(text)};
+        command.range = {std::int32_t(*low), std::int32_t(*high)};
+    }
+    if (parser.isSet(classes)) {
+        const QString set = parser.value(classes);
+        if (set.isEmpty())
+            return TUsageError{
+                SortenaCli::tr("Choose at least one of l u d s for the characters.")};
+        for (const QChar c : set)
+            if (!QStringLiteral("luds").contains(c))
+                return TUsageError{
+                    SortenaCli::tr("Choose the characters with l u d s: %1").arg(set)};
+        command.classes = set;
+    }
+    if (parser.isSet(exclude))
+        command.exclude = parser.values(exclude).join(QString());
+    command.noSimilar = parser.isSet(noSimilar);
+    if (parser.isSet(output)) {
+        command.output = parser.value(output);
+        command.outputPath = RawValue(argv, 'o', "output");
+    }
+    command.crlf = parser.isSet(crlf);
+    return command;
+}
+
+std::variant<TCliRequest, TUsageError> MakeRequest(const TCliCommand &command,
+                                                   const TStoredSettings &stored) {
+    TCliRequest request;
+    TPassSettings &s = request.settings;
+    s = WithinFieldLimits(stored.settings);
+    request.count = command.count.value_or(s.Output);
+    if (command.length) {
+        s.LengthKind = 0;
+        s.PasswordLengthFixed = *command.length;
+    }
+    if (command.range) {
+        // Both bounds included: the window's range, whose larger bound is
+        // never drawn, one higher.
+        s.LengthKind = 1;
+        s.PasswordLengthStart = command.range->first;
+        s.PasswordLengthEnd = command.range->second + 1;
+    }
+    if (command.classes) {
+        s.Char1 = command.classes->contains(u'l');
+        s.Char2 = command.classes->contains(u'u');
+        s.Char3 = command.classes->contains(u'd');
+        s.Char4 = command.classes->contains(u's');
+    }
+    if (command.exclude)
+        s.ExclusionChar = *command.exclude;
+    if (command.noSimilar)
+        s.ExclusionChar.append(QStringView(SimilarChars));
+    if (const std::optional<TRunRefusal> refusal = WhyRunCannotStart(s)) {
+        // Only stored settings can choose no class: -c takes at least one.
+        if (*refusal == TRunRefusal::NoClassChosen)
+            return TUsageError{
+                SortenaCli::tr("The settings in %1 choose no characters for the passwords; "
+                               "choose them with -c (for example -c luds).")
+                    .arg(stored.file.value_or(QString()))};
+        return TUsageError{SortenaCli::tr("No character is left for the passwords; "
+                                          "check the characters to leave out (-x, -s).")};
+    }
+    if (command.output && command.outputPath != "-") {
+        request.output = command.output;
+        request.outputPath = command.outputPath;
+    }
+    request.lineEnd = command.crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+    return request;
+}

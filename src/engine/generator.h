@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/PassSettings.h"
+#include "engine/PasswordDestination.h"
+#include "runtime/Exception.h"
+#include "runtime/Random.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// Raised by a run that would need a character when every character of every
+// chosen class is excluded (or no class is chosen), so it could never finish.
+class ENoUsableChars : public runtime::Exception {
+public:
+    ENoUsableChars();
+};
+
+// Whether some chosen class keeps at least one character that the exclusion
+// text does not name.
+bool HasUsableChars(const TPassSettings &settings);
+
+// Why a run with these settings must not start: no class is chosen, or every
+// character of the chosen classes is excluded (it could never finish).
+enum class TRunRefusal { NoClassChosen, NoUsableChars };
+std::optional<TRunRefusal> WhyRunCannotStart(const TPassSettings &settings);
+// What the user is told of it.
+QString RefusalMessage(TRunRefusal refusal);
+
+// No password of a run with these settings is longer than this.
+std::int32_t LongestPassword(const TPassSettings &settings);
+
+// Appends passwords to `destination` until it holds settings.Output entries,
+// drawing from `source`. LengthKind must be 0 or 1. Any source gives the run
+// as it is defined, every draw through RandomBelow; the program's own
+// generator gives the same passwords with its keystream read directly
+// (StreamPasses.h); without a source the run draws from the process-wide
+// generator.
+void CreatePasswords(const TPassSettings &settings, TPasswordDestination &destination,
+                     runtime::TRandomSource &source);
+void CreatePasswords(const TPassSettings &settings, TPasswordDestination &destination,
+                     runtime::TChaChaRandom &source);
+void CreatePasswords(const TPassSettings &settings, TPasswordDestination &destination);

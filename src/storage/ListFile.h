@@ -1,0 +1,38 @@
+#pragma once
+
+#include "runtime/FilePlace.h"
+#include "runtime/FileWriter.h"
+#include "storage/PasswordList.h"
+
+#include <QByteArray>
+
+// A saved password list: every entry followed by CR LF, nothing else. The
+// entries are printable ASCII, written one byte a character with no
+// byte-order mark; a system with another code page would convert here. The
+// file is private and replaced only once complete (runtime::TFileWriter), so
+// a failed save leaves an earlier file as it was. The entries go to it a
+// piece at a time, never as a whole copy of the list, and every piece is
+// wiped once written.
+class TListFile {
+public:
+    explicit TListFile(const runtime::TFilePlace &place);
+    ~TListFile();
+    TListFile(const TListFile &) = delete;
+    TListFile &operator=(const TListFile &) = delete;
+
+    // Appends the list's entries; false once anything failed.
+    bool Append(const TPasswordList &list);
+    // Puts the file in place.
+    bool Commit();
+    // Whether a failed Commit left the file neither old nor new.
+    bool Damaged() const { return writer_.Damaged(); }
+    // After a failure, the system's error number of its cause.
+    int Error() const { return writer_.Error(); }
+
+private:
+    runtime::TFileWriter writer_;
+    QByteArray piece_;
+};
+
+// Saves the list at `place`: TListFile, Append, Commit.
+bool SaveList(const TPasswordList &list, const runtime::TFilePlace &place);

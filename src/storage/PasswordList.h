@@ -1,0 +1,74 @@
+#pragma once
+
+#include "engine/PasswordDestination.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+// The program's list of generated passwords. Entries lie one after another as
+// UTF-8 in a single buffer, with the end of each entry in a second one, so a
+// list of tens of thousands of passwords costs a few allocations and about a
+// byte per character. The passwords' bytes are wiped wherever they stop
+// being needed: in a buffer that growing has left behind, on Clear and when
+// the list is destroyed. Where the process's limit on locked memory allows,
+// the text is locked into memory, so that it is never written to swap.
+class TPasswordList final : public TPasswordDestination {
+public:
+    TPasswordList() = default;
+    ~TPasswordList() override;
+    TPasswordList(const TPasswordList &) = delete;
+    TPasswordList &operator=(const TPasswordList &) = delete;
+
+    qsizetype Count() const override { return qsizetype(ends_.size()); }
+    void Append(QStringView password) override;
+    void AppendAscii(std::string_view password) override;
+    void Expect(qsizetype entries, qsizetype characters) override;
+
+    QString At(qsizetype index) const;
+    // The entry's bytes; generated passwords are ASCII, one byte a character.
+    QByteArrayView Utf8At(qsizetype index) const;
+    // The entries from `from` on as lines, each followed by `lineEnd`,
+    // appended to `out` as long as it keeps within its capacity (at least
+    // one entry, for which it grows where it must). Gives the index of the
+    // first entry not appended (Count() when all were).
+    qsizetype AppendLines(QByteArray &out, QByteArrayView lineEnd, qsizetype from = 0) const;
+
+    // Removes every entry, wiping their bytes; the buffers keep their room
+    // for the next list.
+    void Clear();
+
+    // Called with every buffer the list lets go of (outgrown or destroyed),
+    // after wiping and before freeing it, so that tests can look at it.
+    using TReleaseHook = void (*)(const char *bytes, std::size_t used);
+    static void SetReleaseHookForTesting(TReleaseHook hook);
+
+private:
+    // Room at the end for `size` more bytes and one more entry: where the
+    // bytes go; Close then makes them the new last entry.
+    char *Room(std::size_t size);
+    void Close(std::size_t size);
+    void AppendBytes(const char *bytes, std::size_t size);
+    // Room for at least `bytes` bytes of text in all.
+    void Reserve(std::size_t bytes);
+
+    // Frees a text buffer, unlocking it first where it was locked.
+    struct TFree {
+        std::size_t lockedBytes;
+        void operator()(char *text) const;
+    };
+    using TText = std::unique_ptr<char, TFree>;
+    static TText AllocateText(std::size_t bytes);
+    // Wipes the bytes of a buffer that were in use, then frees it.
+    static void Release(TText text, std::size_t used);
+    static TReleaseHook releaseHook_;
+
+    TText text_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+    std::vector<std::size_t> ends_;
+};

@@ -1,0 +1,193 @@
+// sortena-cli's command line read in-process: the options, the request they
+// make of the stored settings, and every usage error in the program's words
+// (English, as no translation is installed here).
+#include "cli/CliArguments.h"
+#include "engine/CharClasses.h"
+
+#include <QtTest>
+
+namespace {
+
+QList<QByteArray> Line(const char *line) {
+    QList<QByteArray> arguments{"sortena-cli"};
+    for (const QByteArray &word : QByteArray(line).split(' '))
+        if (!word.isEmpty())
+            arguments << word;
+    return arguments;
+}
+
+// The stored settings the rows run against: two classes (or none), a range,
+// from a file.
+TStoredSettings Stored(bool anyClass) {
+    TPassSettings s;
+    s.Char1 = anyClass;
+    s.Char3 = anyClass;
+    s.ExclusionChar = QStringLiteral("abc");
+    s.LengthKind = 1;
+    s.PasswordLengthStart = 20;
+    s.PasswordLengthEnd = 12;
+    s.Output = 100;
+    return {s, QStringLiteral("/opt/sortena/sortena.ini")};
+}
+
+// The request of a line, or the usage error's message.
+std::variant<TCliRequest, TUsageError> Read(const char *line, const TStoredSettings &stored) {
+    const auto command = ParseCommandLine(Line(line));
+    if (const auto *error = std::get_if<TUsageError>(&command))
+        return *error;
+    return MakeRequest(std::get<TCliCommand>(command), stored);
+}
+
+} // namespace
+
+class TestCliArguments : public QObject {
+    Q_OBJECT
+
+private slots:
+    void usageErrors_data() {
+        QTest::addColumn<bool>("storedClass");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("error");
+        const auto row = [](const char *name, bool storedClass, const char *line,
+                            const char *error) {
+            QTest::newRow(name) << storedClass << QString::fromUtf8(line)
+                                << QString::fromUtf8(error);
+        };
+        row("no class in the stored settings", false, "-n 5",
+            "The settings in /opt/sortena/sortena.ini choose no characters for the passwords; "
+            "choose them with -c (for example -c luds).");
+        row("every character excluded", true, "-c d -x 0123456789",
+            "No character is left for the passwords; check the characters to leave out (-x, "
+            "-s).");
+        row("every character excluded by two -x", true, "-c d -x 01234 -x 56789",
+            "No character is left for the passwords; check the characters to leave out (-x, "
+            "-s).");
+        row("unknown option", true, "--bogus", "Unknown option: --bogus");
+        row("unknown short option", true, "-z", "Unknown option: -z");
+        row("count zero", true, "-n 0", "The count must be a whole number from 1 to 10000000: 0");
+        row("count too large", true, "-n 10000001",
+            "The count must be a whole number from 1 to 10000000: 10000001");
+        row("count not a number", true, "-n 12x",
+            "The count must be a whole number from 1 to 10000000: 12x");
+        row("count in hexadecimal", true, "-n 0x10",
+            "The count must be a whole number from 1 to 10000000: 0x10");
+        row("count with a sign", true, "-n +5",
+            "The count must be a whole number from 1 to 10000000: +5");
+        row("count with an exponent", true, "-n 1e3",
+            "The count must be a whole number from 1 to 10000000: 1e3");
+        row("count without a value", true, "-n", "-n needs a value.");
+        row("length too short", true, "-l 7", "A length must be a whole number from 8 to 128: 7");
+        row("length too long", true, "-l 129",
+            "A length must be a whole number from 8 to 128: 129");
+        row("range without its dash", true, "-r 12", "Give the length range as MIN-MAX: 12");
+        row("range bound too short", true, "-r 7-20",
+            "A length must be a whole number from 8 to 128: 7");
+        row("range high to low", true, "-r 20-10",
+            "The smaller bound of the length range comes first: 20-10");
+        row("length and range", true, "-l 10 -r 8-9", "-l and -r cannot be given together.");
+        row("no class letter", true,
+            "--classes=", "Choose at least one of l u d s for the characters.");
+        row("unknown class letter", true, "-c lz", "Choose the characters with l u d s: lz");
+        row("flag with a value", true, "--crlf=1", "--crlf takes no value.");
+        row("stray argument", true, "-n 3 extra", "Unexpected argument: extra");
+    }
+    void usageErrors() {
+        QFETCH(bool, storedClass);
+        QFETCH(QString, line);
+        QFETCH(QString, error);
+        const auto read = Read(line.toUtf8().constData(), Stored(storedClass));
+        QVERIFY(std::holds_alternative<TUsageError>(read));
+        QCOMPARE(std::get<TUsageError>(read).message, error);
+    }
+
+    // Numbers are decimal digits and nothing else, spaces included.
+    void numbersWithSpaces() {
+        for (const QString &count : {QStringLiteral(" 5"), QStringLiteral("5 ")}) {
+            const auto command = ParseCommandLine({"sortena-cli", "-n", count.toUtf8()});
+            QVERIFY(std::holds_alternative<TUsageError>(command));
+        }
+    }
+
+    // The stored settings as the window shows them, each overridden by its
+    // option and by nothing else.
+    void requests() {
+        TStoredSettings stored = Stored(true);
+        stored.settings.PasswordLengthFixed = 500;
+        stored.settings.Output = 60000;
+        const auto plain = std::get<TCliRequest>(Read("", stored));
+        QCOMPARE(plain.count, 50000);
+        QCOMPARE(plain.settings.PasswordLengthFixed, 128);
+        QCOMPARE(plain.settings.LengthKind, 1);
+        QCOMPARE(plain.lineEnd, QByteArray("\n"));
+        QVERIFY(!plain.output);
+
+        const auto all =
+            std::get<TCliRequest>(Read("-n 7 -l 30 -c us -x XYZ -s --crlf -o list.txt", stored));
+        QCOMPARE(all.count, 7);
+        QCOMPARE(all.settings.LengthKind, 0);
+        QCOMPARE(all.settings.PasswordLengthFixed, 30);
+        QCOMPARE((std::array{all.settings.Char1, all.settings.Char2, all.settings.Char3,
+                             all.settings.Char4}),
+                 (std::array{false, true, false, true}));
+        QCOMPARE(all.settings.ExclusionChar,
+                 QStringLiteral("XYZ") +
+                     QString::fromUtf16(SimilarChars.data(), qsizetype(SimilarChars.size())));
+        QCOMPARE(all.lineEnd, QByteArray("\r\n"));
+        QCOMPARE(all.output, QStringLiteral("list.txt"));
+
+        // Both bounds included: the window's range one higher.
+        const auto range = std::get<TCliRequest>(Read("-r 9-16 -x A -x B", stored));
+        QCOMPARE(range.settings.LengthKind, 1);
+        QCOMPARE(range.settings.PasswordLengthStart, 9);
+        QCOMPARE(range.settings.PasswordLengthEnd, 17);
+        QCOMPARE(range.settings.ExclusionChar, QStringLiteral("AB"));
+
+        // "-" is standard output; without a file, every class.
+        const auto first = std::get<TCliRequest>(Read("-o -", {FirstTryDefaults(), {}}));
+        QVERIFY(!first.output);
+        QVERIFY(first.settings.Char1 && first.settings.Char2 && first.settings.Char3 &&
+                first.settings.Char4);
+        QCOMPARE(first.count, 50);
+        QCOMPARE(first.settings.PasswordLengthFixed, 8);
+    }
+
+    // The output's path as given, byte for byte, however the option is
+    // written, and whatever values other options take.
+    void outputPathAsGiven_data() {
+        QTest::addColumn<QList<QByteArray>>("arguments");
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("-o FILE") << QList<QByteArray>{"sortena-cli", "-o", "bad\xff.txt"}
+                                 << QByteArray("bad\xff.txt");
+        QTest::newRow("-oFILE") << QList<QByteArray>{"sortena-cli", "-obad\xfe.txt"}
+                                << QByteArray("bad\xfe.txt");
+        QTest::newRow("flags before it")
+            << QList<QByteArray>{"sortena-cli", "-so", "a\xff"} << QByteArray("a\xff");
+        QTest::newRow("--output=FILE")
+            << QList<QByteArray>{"sortena-cli", "--output=b\xff"} << QByteArray("b\xff");
+        QTest::newRow("--output FILE, after an exclusion that looks like it")
+            << QList<QByteArray>{"sortena-cli", "-x", "-o", "--output", "c\xff"}
+            << QByteArray("c\xff");
+        QTest::newRow("the last one")
+            << QList<QByteArray>{"sortena-cli", "-o", "one", "-o", "two"} << QByteArray("two");
+    }
+    void outputPathAsGiven() {
+        QFETCH(QList<QByteArray>, arguments);
+        QFETCH(QByteArray, path);
+        const auto command = ParseCommandLine(arguments);
+        QVERIFY(std::holds_alternative<TCliCommand>(command));
+        QCOMPARE(std::get<TCliCommand>(command).outputPath, path);
+        const auto request = MakeRequest(std::get<TCliCommand>(command), {FirstTryDefaults(), {}});
+        QCOMPARE(std::get<TCliRequest>(request).outputPath, path);
+    }
+
+    void helpAndVersion() {
+        const auto help = std::get<TCliCommand>(ParseCommandLine(Line("-n 3 --help")));
+        QCOMPARE(help.action, TCliCommand::TAction::Help);
+        const auto version = std::get<TCliCommand>(ParseCommandLine(Line("--version")));
+        QCOMPARE(version.action, TCliCommand::TAction::Version);
+        QVERIFY(HelpText().contains(QStringLiteral("--settings FILE")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliArguments)
+#include "test_CliArguments.moc"

@@ -1,0 +1,299 @@
+// The command-line program as a script runs it: a copy of the built program
+// in a folder of its own, with or without the window's settings file beside
+// it.
+#include "engine/CharClasses.h"
+#include "support/CliRun.h"
+#include "support/FileAccess.h"
+#include "support/Files.h"
+
+#include <QtTest>
+
+namespace {
+
+QString Chars(std::u16string_view chars) {
+    return QString::fromUtf16(chars.data(), qsizetype(chars.size()));
+}
+
+// The characters that `classes` (a -c set) allows.
+QString Allowed(const QString &classes) {
+    QString allowed;
+    const QString letters = QStringLiteral("luds");
+    for (qsizetype i = 0; i < letters.size(); ++i)
+        if (classes.contains(letters[i]))
+            allowed += Chars(CharClasses[std::size_t(i)]);
+    return allowed;
+}
+
+} // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+
+    TCliCopy cli_;
+
+    TRun Run(const QStringList &arguments, const QString &language = {}) const {
+        return cli_.Run(arguments, {}, language);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(cli_.Make()); }
+    void cleanup() { QFile::remove(cli_.settings); }
+
+    // Each argument line with the settings file beside the program: the
+    // exit status, then either the passwords' shape or the error.
+    void arguments_data() {
+        QTest::addColumn<QByteArray>("settings"); // beside the program; none when empty
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("shortest");
+        QTest::addColumn<int>("longest");
+        QTest::addColumn<QString>("classes");
+        QTest::addColumn<QString>("excluded");
+        QTest::addColumn<QString>("error");
+
+        const QByteArray chosen = "[Setting]\nChar1=1\nChar2=0\nChar3=1\nChar4=0\n"
+                                  "ExclusionChar=abc\nLengthKind=1\nPasswordLengthFixed=8\n"
+                                  "PasswordLengthStart=20\nPasswordLengthEnd=12\nOutput=100\n";
+        const QString similar = Chars(SimilarChars);
+        const auto args = [](const char *line) {
+            return QString::fromUtf8(line).split(u' ', Qt::SkipEmptyParts);
+        };
+
+        // What the window would make; without its file, every class.
+        QTest::newRow("first try: no settings file")
+            << QByteArray() << args("") << 0 << 50 << 8 << 8 << "luds"
+            << ""
+            << "";
+        QTest::newRow("window defaults, one class")
+            << QByteArray() << args("-c l") << 0 << 50 << 8 << 8 << "l"
+            << ""
+            << "";
+        QTest::newRow("the settings beside it")
+            << chosen << args("") << 0 << 100 << 12 << 19 << "ld"
+            << "abc"
+            << "";
+        QTest::newRow("every option over them")
+            << chosen << args("-n 7 -l 30 -c us -x XYZ") << 0 << 7 << 30 << 30 << "us"
+            << "XYZ"
+            << "";
+        QTest::newRow("long forms and = values")
+            << chosen << args("--count=3 --length=128 --classes=s --exclude=!?") << 0 << 3 << 128
+            << 128 << "s"
+            << "!?"
+            << "";
+        QTest::newRow("compact short forms")
+            << QByteArray() << args("-n5 -l9 -cd") << 0 << 5 << 9 << 9 << "d"
+            << ""
+            << "";
+        QTest::newRow("look-alikes added to the stored exclusions")
+            << chosen << args("-s -n 500") << 0 << 500 << 12 << 19 << "ld"
+            << QStringLiteral("abc") + similar << "";
+        QTest::newRow("range, both bounds included")
+            << QByteArray() << args("-c lu -r 12-20 -n 300") << 0 << 300 << 12 << 20 << "lu"
+            << ""
+            << "";
+        QTest::newRow("exclusions of two -x added up")
+            << QByteArray() << args("-c d -x 012 -x 345 -n 300") << 0 << 300 << 8 << 8 << "d"
+            << "012345"
+            << "";
+        QTest::newRow("-o - is standard output")
+            << QByteArray() << args("-c u -o - -n 3") << 0 << 3 << 8 << 8 << "u"
+            << ""
+            << "";
+        QTest::newRow("range of one length")
+            << QByteArray() << args("-c lu -r 16-16") << 0 << 50 << 16 << 16 << "lu"
+            << ""
+            << "";
+        QTest::newRow("stored numbers clamped as the window shows them")
+            << QByteArray("[Setting]\nChar3=1\nPasswordLengthFixed=500\nOutput=60000\n") << args("")
+            << 0 << 50000 << 128 << 128 << "d"
+            << ""
+            << "";
+        QTest::newRow("more than the window's limit, over several blocks")
+            << QByteArray() << args("-c lud -n 70000") << 0 << 70000 << 8 << 8 << "lud"
+            << ""
+            << "";
+        QTest::newRow("broken settings file: the window's defaults")
+            << QByteArray("\xff\xfe garbage\n[Setting\nChar1=x\n") << args("-c u") << 0 << 50 << 8
+            << 8 << "u"
+            << ""
+            << "";
+
+        // Usage errors: status 2, nothing on standard output.
+        const auto usage = [&](const char *name, const QByteArray &settings, const char *line,
+                               const QString &error) {
+            QTest::newRow(name) << settings << args(line) << 2 << 0 << 0 << 0 << ""
+                                << "" << error;
+        };
+        // Every usage error is read in-process (test_CliArguments); here the
+        // way one reaches a script.
+        usage("unknown option", chosen, "--bogus", QStringLiteral("Unknown option: --bogus"));
+        usage("missing settings file", chosen, "--settings /nonexistent/sortena.ini",
+              QStringLiteral("The settings file cannot be read: /nonexistent/sortena.ini"));
+        usage("stored settings choose no class", QByteArray("[Setting]\nChar1=0\n"), "",
+              QStringLiteral("The settings in %1 choose no characters for the passwords; "
+                             "choose them with -c")
+                  .arg(QDir::toNativeSeparators(cli_.settings)));
+    }
+    void arguments() {
+        QFETCH(QByteArray, settings);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(int, count);
+        QFETCH(int, shortest);
+        QFETCH(int, longest);
+        QFETCH(QString, classes);
+        QFETCH(QString, excluded);
+        QFETCH(QString, error);
+        if (!settings.isEmpty())
+            WriteAll(cli_.settings, settings);
+
+        const TRun run = Run(arguments);
+        QCOMPARE(run.status, status);
+        if (status != 0) {
+            QVERIFY(run.out.isEmpty());
+            QVERIFY2(run.error.contains(error), qPrintable(run.error));
+            QVERIFY(run.error.contains(QStringLiteral("Run sortena-cli --help")));
+            return;
+        }
+        QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+        QVERIFY(run.out.endsWith('\n') && !run.out.contains('\r'));
+        const QList<QByteArray> lines = run.out.chopped(1).split('\n');
+        QCOMPARE(lines.size(), count);
+        QString usable = Allowed(classes);
+        for (const QChar c : excluded)
+            usable.remove(c);
+        QString seen;
+        for (const QByteArray &line : lines) {
+            QVERIFY2(line.size() >= shortest && line.size() <= longest, line.constData());
+            for (const char c : line)
+                QVERIFY2(usable.contains(QLatin1Char(c)), line.constData());
+        }
+        // In a large enough list every usable character turns up.
+        if (qint64(count) * shortest > 5000) {
+            for (const QChar c : usable)
+                QVERIFY2(run.out.contains(char(c.unicode())), qPrintable(QString(c)));
+        }
+    }
+
+    // --settings reads another file in place of the one beside the program,
+    // and neither is ever written.
+    void settingsOption() {
+        WriteAll(cli_.settings, "[Setting]\nChar1=1\nOutput=9\n");
+        const QString other = cli_.folder.filePath(QStringLiteral("other.ini"));
+        WriteAll(other, "[Setting]\nChar3=1\nOutput=4\nPasswordLengthFixed=11\n");
+        const TRun run = Run({QStringLiteral("--settings"), other});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out.count('\n'), 4);
+        QVERIFY(QRegularExpression(QStringLiteral("^([0-9]{11}\n){4}$"))
+                    .match(QString::fromLatin1(run.out))
+                    .hasMatch());
+        QCOMPARE(ReadAll(cli_.settings), QByteArray("[Setting]\nChar1=1\nOutput=9\n"));
+        QCOMPARE(ReadAll(other),
+                 QByteArray("[Setting]\nChar3=1\nOutput=4\nPasswordLengthFixed=11\n"));
+    }
+
+    void crlfAndHelp() {
+        const TRun crlf = Run({QStringLiteral("-c"), QStringLiteral("l"), QStringLiteral("--crlf"),
+                               QStringLiteral("-n"), QStringLiteral("3")});
+        QCOMPARE(crlf.status, 0);
+        QVERIFY(QRegularExpression(QStringLiteral("^([a-z]{8}\r\n){3}$"))
+                    .match(QString::fromLatin1(crlf.out))
+                    .hasMatch());
+
+        const TRun help = Run({QStringLiteral("--help")});
+        QCOMPARE(help.status, 0);
+        const QString text = QString::fromUtf8(help.out);
+        QVERIFY(text.startsWith(QStringLiteral("Usage: sortena-cli [OPTION]...\n")));
+        for (const char *option : {"--count", "--length", "--range", "--classes", "--exclude",
+                                   "--no-similar", "--output", "--crlf", "--settings", "--version"})
+            QVERIFY2(text.contains(QLatin1String(option)), option);
+
+        const TRun version = Run({QStringLiteral("--version")});
+        QCOMPARE(version.status, 0);
+        QCOMPARE(version.out, QByteArray("sortena-cli 1.0.0.0\n"));
+    }
+
+    // The user's language as LANGUAGE (or LC_ALL, LC_MESSAGES, LANG) gives
+    // it: Japanese where asked for, English otherwise.
+    void languages_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("help");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("C") << QString() << QStringLiteral("Usage: sortena-cli [OPTION]...")
+                           << QStringLiteral("Unknown option: -z");
+        QTest::newRow("LANGUAGE=ja")
+            << QStringLiteral("ja") << QStringLiteral("使い方: sortena-cli [オプション]...")
+            << QStringLiteral("不明なオプションです: -z");
+    }
+    void languages() {
+        QFETCH(QString, language);
+        QFETCH(QString, help);
+        QFETCH(QString, error);
+        if (!language.isEmpty() && QSysInfo::kernelType() == QLatin1String("winnt"))
+            QSKIP("Windows gives the language from the user's settings, not from LANGUAGE "
+                  "(test_e2e_windows checks it)");
+        const TRun shown = Run({QStringLiteral("--help")}, language);
+        QCOMPARE(shown.status, 0);
+        QVERIFY2(QString::fromUtf8(shown.out).startsWith(help + u'\n'), shown.out.constData());
+        const TRun wrong = Run({QStringLiteral("-z")}, language);
+        QCOMPARE(wrong.status, 2);
+        QVERIFY2(wrong.error.contains(error), qPrintable(wrong.error));
+    }
+
+    // -r MIN-MAX gives both bounds.
+    void rangeReachesItsBounds() {
+        for (const char *range : {"8-9", "127-128"}) {
+            const TRun run =
+                Run({QStringLiteral("-c"), QStringLiteral("l"), QStringLiteral("-r"),
+                     QString::fromLatin1(range), QStringLiteral("-n"), QStringLiteral("2000")});
+            QCOMPARE(run.status, 0);
+            QSet<qsizetype> lengths;
+            for (const QByteArray &line : run.out.chopped(1).split('\n'))
+                lengths.insert(line.size());
+            const QList<QByteArray> bounds = QByteArray(range).split('-');
+            QCOMPARE(lengths, (QSet<qsizetype>{bounds[0].toInt(), bounds[1].toInt()}));
+        }
+    }
+
+    // An unreadable settings file beside the program is said, and the
+    // defaults make passwords.
+    void unreadableSettingsWarned() {
+        QVERIFY(QDir(cli_.folder.path()).mkdir(QStringLiteral("sortena.ini")));
+        const TRun run = Run({QStringLiteral("-n"), QStringLiteral("2")});
+        QVERIFY(QDir(cli_.settings).removeRecursively());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out.count('\n'), 2);
+        QVERIFY2(
+            run.error.contains(QStringLiteral("Warning: %1 cannot be read; the defaults are used.")
+                                   .arg(QDir::toNativeSeparators(cli_.settings))),
+            qPrintable(run.error));
+    }
+
+    // -o writes the list as the window saves it: CR LF lines, private, in
+    // place of an earlier file.
+    void outputFile() {
+        const QString list = cli_.folder.filePath(QStringLiteral("list.txt"));
+        WriteAll(list, "an earlier list\r\n");
+        QVERIFY(ShareWithEveryone(list));
+        const TRun run = Run({QStringLiteral("-c"), QStringLiteral("ud"), QStringLiteral("-n"),
+                              QStringLiteral("20000"), QStringLiteral("-l"), QStringLiteral("10"),
+                              QStringLiteral("-o"), list});
+        QCOMPARE(run.status, 0);
+        QVERIFY(run.out.isEmpty());
+        const QByteArray saved = ReadAll(list);
+        QCOMPARE(saved.size(), 20000 * 12);
+        static const QRegularExpression line(QStringLiteral("^[A-Z0-9]{10}\r\n"));
+        for (qsizetype at = 0; at < saved.size(); at += 12)
+            QVERIFY2(line.match(QString::fromLatin1(saved.mid(at, 12))).hasMatch(),
+                     saved.mid(at, 12).constData());
+        const TPrivacy privacy = PrivacyOf(list);
+        QVERIFY(privacy.known);
+        QVERIFY2(privacy.isPrivate, qPrintable(privacy.shown));
+        QVERIFY(QFile::remove(list));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "test_cli.moc"

@@ -1,0 +1,146 @@
+// The command-line program as a script on Unix runs it: written to a
+// device, given names that are no text, refused a target, cut off by a
+// closed pipe or a full standard output.
+#include "support/ChildProcess.h"
+#include "support/CliRun.h"
+#include "support/Files.h"
+
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+class TestCliUnix : public QObject {
+    Q_OBJECT
+
+    TCliCopy cli_;
+
+private slots:
+    void initTestCase() { QVERIFY(cli_.Make()); }
+
+    // Help and version that cannot be written are failed writes.
+    void helpToAFullOutput() {
+        for (const char *option : {"--help", "--version"}) {
+            const TRun full = cli_.Shell(QStringLiteral("\"$1\" %1 > /dev/full").arg(option));
+            QCOMPARE(full.status, 1);
+            QVERIFY2(full.error.contains(QStringLiteral("Standard output cannot be written")),
+                     qPrintable(full.error));
+        }
+    }
+
+    // A character device is written to as the shell's > would: no
+    // replacement, no change of mode.
+    void outputToADevice() {
+        struct stat before {};
+        QCOMPARE(::stat("/dev/null", &before), 0);
+        const TRun run = cli_.Run({QStringLiteral("-c"), QStringLiteral("l"), QStringLiteral("-o"),
+                                   QStringLiteral("/dev/null")});
+        QCOMPARE(run.status, 0);
+        QVERIFY(run.out.isEmpty());
+        struct stat after {};
+        QCOMPARE(::stat("/dev/null", &after), 0);
+        QVERIFY(S_ISCHR(after.st_mode));
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_rdev, before.st_rdev);
+    }
+
+    // Names are bytes: two names that are no text each get a file of their
+    // own, under exactly their name.
+    void outputNamesAsBytes() {
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const TRun run =
+            cli_.Shell(QStringLiteral("cd \"$2\" && \"$1\" -n 1 -o \"$(printf 'bad\\377.txt')\" && "
+                                      "\"$1\" -n 2 -o \"$(printf 'bad\\376.txt')\""),
+                       {}, {work.path()});
+        QCOMPARE(run.status, 0);
+        const QByteArray folder = QFile::encodeName(work.path());
+        struct stat st {};
+        QCOMPARE(::stat((folder + "/bad\xff.txt").constData(), &st), 0);
+        QCOMPARE(qint64(st.st_size), qint64(10));
+        QCOMPARE(::stat((folder + "/bad\xfe.txt").constData(), &st), 0);
+        QCOMPARE(qint64(st.st_size), qint64(20));
+    }
+
+    // The window's refusals, a case each: no file written, an earlier one
+    // kept as it was, nothing half-written left behind.
+    void outputRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason"); // the C library's text, in C.UTF-8
+        QTest::newRow("a folder where the file should be")
+            << QStringLiteral("folder") << QStringLiteral("Is a directory");
+        QTest::newRow("a path through a regular file")
+            << QStringLiteral("through file") << QStringLiteral("Not a directory");
+        QTest::newRow("file size limit reached midway")
+            << QStringLiteral("size limit") << QStringLiteral("File too large");
+        QTest::newRow("another user's link in a shared folder")
+            << QStringLiteral("link") << QStringLiteral("Permission denied");
+    }
+    void outputRefused() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const QString earlier = work.filePath(QStringLiteral("earlier.txt"));
+        WriteAll(earlier, "an earlier list\r\n");
+        QString target = work.filePath(QStringLiteral("list.txt"));
+        QString script = QStringLiteral("exec \"$1\" -c l -n 200000 -l 64 -o \"$2\"");
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(work.path()).mkdir(QStringLiteral("list.txt")));
+        } else if (kind == QLatin1String("through file")) {
+            target = earlier + QStringLiteral("/list.txt");
+        } else if (kind == QLatin1String("size limit")) {
+            // About 13 MB asked for, 1 MB allowed: binds root as well.
+            target = earlier;
+            script = QStringLiteral("ulimit -f 1024; ") + script;
+        } else {
+            if (::geteuid() != 0)
+                QSKIP("only root can plant another user's link");
+            const QString shared = work.filePath(QStringLiteral("shared"));
+            QVERIFY(QDir(work.path()).mkdir(QStringLiteral("shared")));
+            QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+            QVERIFY(::chmod(QFile::encodeName(work.path()).constData(), 0755) == 0);
+            target = shared + QStringLiteral("/list.txt");
+            const QByteArray link = QFile::encodeName(target);
+            QVERIFY(::symlink(QFile::encodeName(earlier).constData(), link.constData()) == 0);
+            QVERIFY(::lchown(link.constData(), kOtherUser, kOtherUser) == 0);
+        }
+        const TRun run =
+            cli_.Run({QStringLiteral("-c"), script, QStringLiteral("sh"), cli_.program, target},
+                     QStringLiteral("bash"));
+        QCOMPARE(run.status, 1);
+        QVERIFY2(
+            run.error.contains(
+                QStringLiteral("The passwords could not be saved to %1: %2").arg(target, reason)),
+            qPrintable(run.error));
+        QCOMPARE(ReadAll(earlier), QByteArray("an earlier list\r\n"));
+        // Nothing else in the folders: no temporary file left.
+        QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        QCOMPARE(QDir(work.path()).entryList(all).size(),
+                 kind == QLatin1String("folder") || kind == QLatin1String("link") ? 2 : 1);
+        if (kind == QLatin1String("link"))
+            QCOMPARE(QDir(work.filePath(QStringLiteral("shared"))).entryList(all).size(), 1);
+    }
+
+    // A reader that goes away (head) ends the program quietly, with status
+    // 0, however many passwords were asked for.
+    void closedPipe() {
+        const TRun run = cli_.Shell(QStringLiteral(
+            "\"$1\" -c l -n 10000000 -l 128 | head -n 2 | wc -l; echo \"${PIPESTATUS[0]}\""));
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QByteArray("2\n0\n"));
+        QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+    }
+
+    // A standard output that cannot take the list is a failed write.
+    void fullStandardOutput() {
+        const TRun run = cli_.Shell(QStringLiteral("\"$1\" -c l -n 10 > /dev/full"));
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.error.contains(
+                     QStringLiteral("Standard output cannot be written: No space left on device")),
+                 qPrintable(run.error));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliUnix)
+#include "test_cli.moc"
