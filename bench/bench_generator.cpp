@@ -7,6 +7,7 @@
 #include "engine/generator.h"
 #include "engine/passes/BlockPasses.h"
 #include "storage/PasswordList.h"
+#include "support/StringListDestination.h"
 
 #include <benchmark/benchmark.h>
 #include <sodium.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/CharClasses.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -23,6 +25,12 @@ struct TPassSettings {
 
     bool operator==(const TPassSettings &) const = default;
 };
+
+// The four class flags by class number (CharClasses): Char1 is class 0,
+// lowercase letters, up to Char4, class 3, symbols. Every use of the flags
+// as classes goes through these two.
+TChosenClasses ChosenClasses(const TPassSettings &settings);
+void SetChosenClasses(TPassSettings &settings, const TChosenClasses &chosen);
 
 // The limits of the window's fields for the lengths and the count.
 inline constexpr std::int32_t kPasswordLengthLow = 8;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QStringView>
 
 #include <string_view>
@@ -26,15 +25,4 @@ public:
         (void)entries;
         (void)characters;
     }
-};
-
-// A destination over a plain string list.
-class TStringListDestination final : public TPasswordDestination {
-public:
-    explicit TStringListDestination(QStringList &list) : list_(list) {}
-    qsizetype Count() const override { return list_.size(); }
-    void Append(QStringView password) override { list_.append(password.toString()); }
-
-private:
-    QStringList &list_;
 };

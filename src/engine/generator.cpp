@@ -21,10 +21,6 @@ TExcludedTable ExcludedAscii(const QString &exclusion) {
     return excluded;
 }
 
-TChosenClasses ChosenClasses(const TPassSettings &settings) {
-    return {settings.Char1, settings.Char2, settings.Char3, settings.Char4};
-}
-
 bool IsRangeMode(const TPassSettings &settings) {
     return settings.LengthKind == 1;
 }
@@ -159,7 +155,8 @@ bool HasUsableChars(const TPassSettings &settings) {
 }
 
 std::optional<TRunRefusal> WhyRunCannotStart(const TPassSettings &settings) {
-    if (!settings.Char1 && !settings.Char2 && !settings.Char3 && !settings.Char4)
+    const TChosenClasses chosen = ChosenClasses(settings);
+    if (std::none_of(chosen.begin(), chosen.end(), [](bool c) { return c; }))
         return TRunRefusal::NoClassChosen;
     if (!HasUsableChars(settings))
         return TRunRefusal::NoUsableChars;
@@ -179,12 +176,10 @@ QString RefusalMessage(TRunRefusal refusal) {
 
 void CreatePasswords(const TPassSettings &settings, TPasswordDestination &destination,
                      runtime::TRandomSource &source) {
-    Run(settings, destination, source);
-}
-
-void CreatePasswords(const TPassSettings &settings, TPasswordDestination &destination,
-                     runtime::TChaChaRandom &source) {
-    RunChaCha(settings, destination, source);
+    if (runtime::TChaChaRandom *keystream = source.Keystream())
+        RunChaCha(settings, destination, *keystream);
+    else
+        Run(settings, destination, source);
 }
 
 void CreatePasswords(const TPassSettings &settings, TPasswordDestination &destination) {

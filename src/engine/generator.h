@@ -32,13 +32,12 @@ QString RefusalMessage(TRunRefusal refusal);
 std::int32_t LongestPassword(const TPassSettings &settings);
 
 // Appends passwords to `destination` until it holds settings.Output entries,
-// drawing from `source`. LengthKind must be 0 or 1. Any source gives the run
-// as it is defined, every draw through RandomBelow; the program's own
-// generator gives the same passwords with its keystream read directly
-// (StreamPasses.h); without a source the run draws from the process-wide
-// generator.
+// drawing from `source`. LengthKind must be 0 or 1. A source with a
+// keystream (the program's own generator, whatever type it is passed as)
+// has it read directly (passes/StreamPasses.h); any other gives the run as
+// it is defined, every draw through RandomBelow. Both make the same
+// passwords from the same draws. Without a source the run draws from the
+// process-wide generator.
 void CreatePasswords(const TPassSettings &settings, TPasswordDestination &destination,
                      runtime::TRandomSource &source);
-void CreatePasswords(const TPassSettings &settings, TPasswordDestination &destination,
-                     runtime::TChaChaRandom &source);
 void CreatePasswords(const TPassSettings &settings, TPasswordDestination &destination);

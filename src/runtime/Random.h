@@ -30,6 +30,8 @@ template <unsigned Bits, class NextWord>
     return std::uint32_t(product >> Bits);
 }
 
+class TChaChaRandom;
+
 // A source of random draws.
 class TRandomSource {
 public:
@@ -38,6 +40,11 @@ public:
     // A value uniform over 0 .. n-1; for n == 0 it yields 0 and still consumes
     // one value of the sequence.
     virtual std::uint32_t RandomBelow(std::uint32_t n) = 0;
+
+    // The program's generator behind this source, whose keystream a reader
+    // may read directly for the same draws (TChaChaRandom's bulk access);
+    // none for any other source, which is drawn from through RandomBelow.
+    virtual TChaChaRandom *Keystream() { return nullptr; }
 };
 
 // The smaller bound plus RandomBelow(|a - b|): uniform from the smaller bound
@@ -111,6 +118,8 @@ public:
     // A number that changes with every new block, so that a caller can
     // tell whether the block it worked on is still the one in the buffer.
     std::uint64_t Blocks() const { return blocks_; }
+
+    TChaChaRandom *Keystream() override { return this; }
 
     // Small bounds, the common case, take a single byte per raw draw.
     std::uint32_t RandomBelow(std::uint32_t n) override {

@@ -22,11 +22,9 @@
 #include "toolkit/WindowFrame.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMimeData>
 #include <QPushButton>
 #include <QSessionManager>
 
@@ -72,7 +70,7 @@ void TMain::On(Sender *sender, Signal signal, void (TMain::*handler)(QObject *))
 }
 
 TMain::TMain(TMainOptions options)
-    : options_(std::move(options)), random_(options_.random),
+    : options_(std::move(options)), random_(options_.random ? *options_.random : runtime::ProcessRandom()),
       messageBoxes_(options_.messageBoxes ? *options_.messageBoxes
                                           : toolkit::DefaultMessageBoxes()),
       passwords_(new TPasswordListModel(this)) {
@@ -222,10 +220,9 @@ void TMain::FormCreate(QObject *) {
                   ? std::make_unique<runtime::TIniFile>(ProgramSettingsFile())
                   : std::make_unique<runtime::TIniFile>(options_.settingsPath);
     const TPassSettings s = LoadSettings(*iniFile);
-    UseChar->SetChecked(0, s.Char1);
-    UseChar->SetChecked(1, s.Char2);
-    UseChar->SetChecked(2, s.Char3);
-    UseChar->SetChecked(3, s.Char4);
+    const TChosenClasses chosen = ChosenClasses(s);
+    for (std::size_t c = 0; c < chosen.size(); ++c)
+        UseChar->SetChecked(int(c), chosen[c]);
     ExclusionChar->setText(s.ExclusionChar);
     PassLengthKind.at(std::size_t(s.LengthKind.value_or(0)))->setChecked(true);
     Length1->SetValue(s.PasswordLengthFixed);
@@ -254,10 +251,10 @@ void TMain::LengthKindChange(QObject *Sender) {
 
 TPassSettings TMain::ReadControls() const {
     TPassSettings s;
-    s.Char1 = UseChar->Checked(0);
-    s.Char2 = UseChar->Checked(1);
-    s.Char3 = UseChar->Checked(2);
-    s.Char4 = UseChar->Checked(3);
+    TChosenClasses chosen{};
+    for (std::size_t c = 0; c < chosen.size(); ++c)
+        chosen[c] = UseChar->Checked(int(c));
+    SetChosenClasses(s, chosen);
     s.ExclusionChar = ExclusionChar->text();
     s.LengthKind.reset();
     for (std::size_t i = 0; i < PassLengthKind.size(); ++i)
@@ -288,10 +285,7 @@ void TMain::PassCreateClick(QObject *) {
             TPasswordListModel &model;
             ~TPublish() { model.Publish(); }
         } publish{*passwords_};
-        if (random_)
-            CreatePasswords(settings, *passwords_, *random_);
-        else
-            CreatePasswords(settings, *passwords_);
+        CreatePasswords(settings, *passwords_, random_);
     }
     ListSave->setEnabled(true);
 }

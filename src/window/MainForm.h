@@ -104,7 +104,7 @@ private:
 
     bool ended_ = false; // stored at the system's request; closes at once
     TMainOptions options_;
-    runtime::TRandomSource *random_; // the process-wide generator when none
+    runtime::TRandomSource &random_;
     toolkit::TMessageBoxes &messageBoxes_;
     TPasswordListModel *passwords_;
 };

@@ -1,6 +1,7 @@
 #include "engine/CharClasses.h"
 #include "engine/generator.h"
 #include "support/ScriptedRandom.h"
+#include "support/StringListDestination.h"
 
 #include <QtTest>
 

@@ -5,6 +5,7 @@
 #include "engine/generator.h"
 #include "engine/passes/BlockPasses.h"
 #include "storage/PasswordList.h"
+#include "support/StringListDestination.h"
 
 #include <QCryptographicHash>
 
