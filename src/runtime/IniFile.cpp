@@ -25,21 +25,47 @@ TIniFile::TIniFile(QString fileName)
 TIniFile::TIniFile(TFilePlace place, QString displayName)
     : place_(std::move(place)), fileName_(std::move(displayName)) {}
 
-QString TIniFile::ReadString(QStringView section, QStringView key,
-                             const QString &defaultValue) const {
+QString TIniSection::ReadString(QStringView key, const QString &defaultValue) const {
+    for (qsizetype k = 0; k < keys_.size(); ++k)
+        if (keys_[k] == key)
+            return values_[k].value_or(defaultValue);
+    return defaultValue;
+}
+
+std::int32_t TIniSection::ReadInteger(QStringView key, std::int32_t defaultValue) const {
+    return ParseInteger(ReadString(key, QString())).value_or(defaultValue);
+}
+
+bool TIniSection::ReadBool(QStringView key, bool defaultValue) const {
+    return ReadInteger(key, defaultValue ? 1 : 0) != 0;
+}
+
+std::optional<TIniSection> TIniFile::ReadSection(QStringView section,
+                                                 const QStringList &keys) const {
     const std::optional<QByteArray> content = ReadBetweenStores(place_, kLockWaitMs);
     if (!content)
-        return defaultValue;
-    return ini::Lookup(*content, section, key).value_or(defaultValue);
+        return std::nullopt;
+    TIniSection read;
+    read.keys_ = keys;
+    read.values_ = ini::Lookup(*content, section, QList<QStringView>(keys.begin(), keys.end()));
+    return read;
+}
+
+QString TIniFile::ReadString(QStringView section, QStringView key,
+                             const QString &defaultValue) const {
+    const QString name = key.toString();
+    return ReadSection(section, {name}).value_or(TIniSection()).ReadString(name, defaultValue);
 }
 
 std::int32_t TIniFile::ReadInteger(QStringView section, QStringView key,
                                    std::int32_t defaultValue) const {
-    return ParseInteger(ReadString(section, key, QString())).value_or(defaultValue);
+    const QString name = key.toString();
+    return ReadSection(section, {name}).value_or(TIniSection()).ReadInteger(name, defaultValue);
 }
 
 bool TIniFile::ReadBool(QStringView section, QStringView key, bool defaultValue) const {
-    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+    const QString name = key.toString();
+    return ReadSection(section, {name}).value_or(TIniSection()).ReadBool(name, defaultValue);
 }
 
 void TIniFile::ThrowCannotWrite() const {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -28,6 +29,22 @@ private:
     bool lasting_;
 };
 
+// Some keys of one section as an INI file held them at one moment: what
+// TIniFile::ReadSection read. A key that was missing gives the default.
+class TIniSection {
+public:
+    QString ReadString(QStringView key, const QString &defaultValue) const;
+    // ReadString, then the integer rule; the default when the rule fails.
+    std::int32_t ReadInteger(QStringView key, std::int32_t defaultValue) const;
+    // ReadInteger with the default as 1 or 0; true when the result is non-zero.
+    bool ReadBool(QStringView key, bool defaultValue) const;
+
+private:
+    friend class TIniFile;
+    QStringList keys_;
+    QList<std::optional<QString>> values_;
+};
+
 // An INI file on disk. Creating one touches no file; every read and every
 // write goes to the file at the moment it is made. Reads never fail: a
 // missing or unreadable file, section or key gives the default, and so does
@@ -48,6 +65,13 @@ public:
     const QString &FileName() const { return fileName_; }
     const TFilePlace &Place() const { return place_; }
 
+    // The keys of `section` in one read: the file opened once and read whole
+    // under one read lock (see ReadBetweenStores), so that every value comes
+    // from the same store. None when there is no regular file there that
+    // can be read.
+    std::optional<TIniSection> ReadSection(QStringView section, const QStringList &keys) const;
+
+    // One key, read by itself.
     QString ReadString(QStringView section, QStringView key, const QString &defaultValue) const;
     // ReadString, then the integer rule; the default when the rule fails.
     std::int32_t ReadInteger(QStringView section, QStringView key, std::int32_t defaultValue) const;

@@ -47,12 +47,11 @@ std::optional<QByteArray> Encode(TEncoding encoding, QStringView text) {
 }
 
 // One line of the file: where its bytes begin and end (without the line
-// break) and where the next line starts, and its text.
+// break) and where the next line starts.
 struct TLine {
     qsizetype begin = 0;
     qsizetype end = 0;
     qsizetype next = 0;
-    QString text;
 };
 
 enum class TLineKind { Other, Section, Key };
@@ -106,7 +105,7 @@ public:
     // Where the lines start, after a byte-order mark.
     qsizetype Start() const { return start_; }
 
-    // Calls `visit(line, parsed)` for each line until it returns false.
+    // Calls `visit(line)` for each line until it returns false.
     template <class Visit> void ForEachLine(Visit &&visit) const {
         qsizetype pos = start_;
         while (pos + unit_ <= content_.size()) {
@@ -117,11 +116,25 @@ public:
             line.next = newline < 0 ? content_.size() : newline + unit_;
             if (line.end - line.begin >= unit_ && IsUnit(line.end - unit_, '\r'))
                 line.end -= unit_;
-            line.text = Decode(encoding_, content_.sliced(line.begin, line.end - line.begin));
-            if (!visit(static_cast<const TLine &>(line), Parse(line.text)))
+            if (!visit(static_cast<const TLine &>(line)))
                 return;
             pos = line.next;
         }
+    }
+
+    QString Text(const TLine &line) const {
+        return Decode(encoding_, content_.sliced(line.begin, line.end - line.begin));
+    }
+
+    // Whether the line may start a section: its first character after
+    // spaces and tabs is '['. Nothing is decoded: in every encoding read
+    // here, a space, a tab or a line break is never part of another
+    // character, so the byte after them starts one.
+    bool MayBeSection(const TLine &line) const {
+        qsizetype pos = line.begin;
+        while (pos + unit_ <= line.end && (IsUnit(pos, ' ') || IsUnit(pos, '\t')))
+            pos += unit_;
+        return pos + unit_ <= line.end && IsUnit(pos, '[');
     }
 
     // The line break that new lines get: CR LF where the file has one,
@@ -147,6 +160,10 @@ private:
         return unit_ == 1 || content_[pos + 1] == '\0';
     }
     qsizetype FindUnit(qsizetype from, char ascii) const {
+        if (unit_ == 1) {
+            const qsizetype found = QByteArrayView(content_).sliced(from).indexOf(ascii);
+            return found < 0 ? -1 : from + found;
+        }
         for (qsizetype pos = from; pos + unit_ <= content_.size(); pos += unit_)
             if (IsUnit(pos, ascii))
                 return pos;
@@ -173,23 +190,49 @@ TEncoding EncodingOf(QByteArrayView content) {
     return TEncoding(PlainTextCodePage(content));
 }
 
-std::optional<QString> Lookup(QByteArrayView content, QStringView section, QStringView key) {
-    std::optional<QString> found;
+QList<std::optional<QString>> Lookup(QByteArrayView content, QStringView section,
+                                     const QList<QStringView> &keys) {
+    QList<std::optional<QString>> found(keys.size());
+    qsizetype missing = keys.size();
     bool inSection = false;
     bool sectionSeen = false;
-    TIniText(content).ForEachLine([&](const TLine &, const TParsedLine &parsed) {
+    const TIniText text(content);
+    text.ForEachLine([&](const TLine &line) {
+        // Outside the section only a section's start matters, and the
+        // lines of other sections are not decoded.
+        if (!inSection && (sectionSeen || !text.MayBeSection(line)))
+            return true;
+        QString lineText = text.Text(line);
+        const TParsedLine parsed = Parse(lineText);
         if (parsed.kind == TLineKind::Section) {
             if (inSection)
                 return false; // past the end of the first section of that name
-            inSection = !sectionSeen && NameEquals(parsed.name, section);
-            sectionSeen = sectionSeen || inSection;
-        } else if (inSection && parsed.kind == TLineKind::Key && NameEquals(parsed.name, key)) {
-            found = parsed.value.toString();
-            return false;
+            inSection = NameEquals(parsed.name, section);
+            sectionSeen = inSection;
+            return true;
         }
-        return true;
+        if (!inSection || parsed.kind != TLineKind::Key)
+            return true;
+        for (qsizetype k = 0; k < keys.size(); ++k) {
+            if (found[k] || !NameEquals(parsed.name, keys[k]))
+                continue;
+            // The value takes the line's own text, cut to it, so that a long
+            // value is not copied.
+            const qsizetype from = parsed.value.data() - lineText.constData();
+            const qsizetype length = parsed.value.size();
+            lineText.truncate(from + length);
+            lineText.remove(0, from);
+            found[k] = std::move(lineText);
+            --missing;
+            break;
+        }
+        return missing > 0;
     });
     return found;
+}
+
+std::optional<QString> Lookup(QByteArrayView content, QStringView section, QStringView key) {
+    return Lookup(content, section, QList<QStringView>{key}).front();
 }
 
 std::optional<QByteArray> WithValue(QByteArrayView content, QStringView section, QStringView key,
@@ -209,7 +252,9 @@ std::optional<QByteArray> WithValue(QByteArrayView content, QStringView section,
     bool sectionFound = false;
     std::optional<TLine> keyLine;
     TLine lastInSection; // the section's header or its last non-blank line
-    text.ForEachLine([&](const TLine &line, const TParsedLine &parsed) {
+    text.ForEachLine([&](const TLine &line) {
+        const QString lineText = text.Text(line);
+        const TParsedLine parsed = Parse(lineText);
         if (parsed.kind == TLineKind::Section) {
             if (inSection)
                 return false;
@@ -225,7 +270,7 @@ std::optional<QByteArray> WithValue(QByteArrayView content, QStringView section,
             keyLine = line;
             return false;
         }
-        if (!Trimmed(line.text).isEmpty())
+        if (!Trimmed(lineText).isEmpty())
             lastInSection = line;
         return true;
     });

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -27,6 +28,10 @@ TEncoding EncodingOf(QByteArrayView content);
 
 // The value of `key` in `section`, or none when the section or key is missing.
 std::optional<QString> Lookup(QByteArrayView content, QStringView section, QStringView key);
+// The same for several keys in one pass, in their order; only the lines of
+// the section are decoded.
+QList<std::optional<QString>> Lookup(QByteArrayView content, QStringView section,
+                                     const QList<QStringView> &keys);
 
 // `content` with `key` in `section` set to `value`: the key's line is
 // replaced where it stands, or the key is added at the end of its section,

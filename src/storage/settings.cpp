@@ -5,7 +5,28 @@
 
 namespace {
 
+// The section and its keys, each named as its field of TPassSettings.
 constexpr QStringView kSection = u"Setting";
+const QString kExclusionChar = QStringLiteral("ExclusionChar");
+const QString kLengthKind = QStringLiteral("LengthKind");
+const QString kPasswordLengthFixed = QStringLiteral("PasswordLengthFixed");
+const QString kPasswordLengthStart = QStringLiteral("PasswordLengthStart");
+const QString kPasswordLengthEnd = QStringLiteral("PasswordLengthEnd");
+const QString kOutput = QStringLiteral("Output");
+
+// The key of a class's flag: Char1 for class 0 up to Char4.
+QString ClassKey(std::size_t c) {
+    return QStringLiteral("Char%1").arg(c + 1);
+}
+
+// The ten keys in the file's order.
+QStringList Keys() {
+    QStringList keys;
+    for (std::size_t c = 0; c < CharClasses.size(); ++c)
+        keys.append(ClassKey(c));
+    return keys + QStringList{kExclusionChar,       kLengthKind,        kPasswordLengthFixed,
+                              kPasswordLengthStart, kPasswordLengthEnd, kOutput};
+}
 
 } // namespace
 
@@ -43,44 +64,43 @@ runtime::TIniFile SettingsFileBesideProgram(const QByteArray &fileName) {
     return FileBesideProgram(fileName);
 }
 
-TPassSettings LoadSettings(const runtime::TIniFile &iniFile) {
+std::optional<TPassSettings> ReadSettings(const runtime::TIniFile &iniFile) {
+    const std::optional<runtime::TIniSection> read = iniFile.ReadSection(kSection, Keys());
+    if (!read)
+        return std::nullopt;
     const TPassSettings defaults;
     TPassSettings s;
-    s.Char1 = iniFile.ReadBool(kSection, u"Char1", defaults.Char1);
-    s.Char2 = iniFile.ReadBool(kSection, u"Char2", defaults.Char2);
-    s.Char3 = iniFile.ReadBool(kSection, u"Char3", defaults.Char3);
-    s.Char4 = iniFile.ReadBool(kSection, u"Char4", defaults.Char4);
-    s.ExclusionChar = iniFile.ReadString(kSection, u"ExclusionChar", defaults.ExclusionChar);
-    const std::int32_t kind = iniFile.ReadInteger(kSection, u"LengthKind", *defaults.LengthKind);
+    const TChosenClasses chosenByDefault = ChosenClasses(defaults);
+    TChosenClasses chosen{};
+    for (std::size_t c = 0; c < chosen.size(); ++c)
+        chosen[c] = read->ReadBool(ClassKey(c), chosenByDefault[c]);
+    SetChosenClasses(s, chosen);
+    s.ExclusionChar = read->ReadString(kExclusionChar, defaults.ExclusionChar);
+    const std::int32_t kind = read->ReadInteger(kLengthKind, *defaults.LengthKind);
     s.LengthKind = kind == 0 || kind == 1 ? kind : *defaults.LengthKind;
-    s.PasswordLengthFixed =
-        iniFile.ReadInteger(kSection, u"PasswordLengthFixed", defaults.PasswordLengthFixed);
-    s.PasswordLengthStart =
-        iniFile.ReadInteger(kSection, u"PasswordLengthStart", defaults.PasswordLengthStart);
-    s.PasswordLengthEnd =
-        iniFile.ReadInteger(kSection, u"PasswordLengthEnd", defaults.PasswordLengthEnd);
-    s.Output = iniFile.ReadInteger(kSection, u"Output", defaults.Output);
+    s.PasswordLengthFixed = read->ReadInteger(kPasswordLengthFixed, defaults.PasswordLengthFixed);
+    s.PasswordLengthStart = read->ReadInteger(kPasswordLengthStart, defaults.PasswordLengthStart);
+    s.PasswordLengthEnd = read->ReadInteger(kPasswordLengthEnd, defaults.PasswordLengthEnd);
+    s.Output = read->ReadInteger(kOutput, defaults.Output);
     return s;
 }
 
+TPassSettings LoadSettings(const runtime::TIniFile &iniFile) {
+    return ReadSettings(iniFile).value_or(TPassSettings());
+}
+
 void StoreSettings(runtime::TIniFile &iniFile, const TPassSettings &settings) {
-    const auto flag = [](bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); };
-    QList<std::pair<QString, QString>> values = {
-        {QStringLiteral("Char1"), flag(settings.Char1)},
-        {QStringLiteral("Char2"), flag(settings.Char2)},
-        {QStringLiteral("Char3"), flag(settings.Char3)},
-        {QStringLiteral("Char4"), flag(settings.Char4)},
-        {QStringLiteral("ExclusionChar"), settings.ExclusionChar},
-    };
+    QList<std::pair<QString, QString>> values;
+    const TChosenClasses chosen = ChosenClasses(settings);
+    for (std::size_t c = 0; c < chosen.size(); ++c)
+        values.append({ClassKey(c), chosen[c] ? QStringLiteral("1") : QStringLiteral("0")});
+    values.append({kExclusionChar, settings.ExclusionChar});
     if (settings.LengthKind)
-        values.append({QStringLiteral("LengthKind"), QString::number(*settings.LengthKind)});
-    values.append(
-        {QStringLiteral("PasswordLengthFixed"), QString::number(settings.PasswordLengthFixed)});
-    values.append(
-        {QStringLiteral("PasswordLengthStart"), QString::number(settings.PasswordLengthStart)});
-    values.append(
-        {QStringLiteral("PasswordLengthEnd"), QString::number(settings.PasswordLengthEnd)});
-    values.append({QStringLiteral("Output"), QString::number(settings.Output)});
+        values.append({kLengthKind, QString::number(*settings.LengthKind)});
+    values.append({kPasswordLengthFixed, QString::number(settings.PasswordLengthFixed)});
+    values.append({kPasswordLengthStart, QString::number(settings.PasswordLengthStart)});
+    values.append({kPasswordLengthEnd, QString::number(settings.PasswordLengthEnd)});
+    values.append({kOutput, QString::number(settings.Output)});
     // One replacement of the file for the whole store; a failure leaves the
     // keys before the failing one written and the rest as they were.
     iniFile.WriteStrings(kSection, values);

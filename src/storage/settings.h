@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The settings file: the executable's path with its extension (the file
 // name's part from its last dot on) replaced by ".ini", or ".ini" appended
 // to a file name without a dot.
@@ -18,9 +20,12 @@ runtime::TIniFile ProgramSettingsFile();
 // (the command-line program reads the window's settings so).
 runtime::TIniFile SettingsFileBesideProgram(const QByteArray &fileName);
 
-// Reads the ten keys of section "Setting", in order; each missing or
-// unreadable key takes its default. A LengthKind other than 0 or 1 is taken
-// as 0. Never fails.
+// The ten keys of section "Setting" as the file holds them, read at once
+// (one open, one read lock, one read), so that they all come from one store;
+// each missing or unreadable key takes its default. A LengthKind other than
+// 0 or 1 is taken as 0. None when there is no file there that can be read.
+std::optional<TPassSettings> ReadSettings(const runtime::TIniFile &iniFile);
+// ReadSettings, or every default where there is no file. Never fails.
 TPassSettings LoadSettings(const runtime::TIniFile &iniFile);
 
 // Writes the ten keys in order, all of them every time, but LengthKind only

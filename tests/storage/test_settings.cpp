@@ -5,6 +5,9 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 const QByteArray kFirstRun = Lines("[Setting]\n"
@@ -39,6 +42,23 @@ TPassSettings ExampleChoices() {
     s.PasswordLengthStart = 12;
     s.PasswordLengthEnd = 20;
     s.Output = 100;
+    return s;
+}
+
+// The settings of the n-th store: every key tells n, and the exclusions'
+// length changes, so that each store writes a file of another size.
+TPassSettings Numbered(std::int32_t n) {
+    TPassSettings s;
+    TChosenClasses chosen{};
+    for (std::size_t c = 0; c < chosen.size(); ++c)
+        chosen[c] = (n >> c & 1) != 0;
+    SetChosenClasses(s, chosen);
+    s.ExclusionChar = QString(1 + n % 5 * 100, QChar(u'a' + n % 26));
+    s.LengthKind = n % 2;
+    s.PasswordLengthFixed = n + 1;
+    s.PasswordLengthStart = n + 2;
+    s.PasswordLengthEnd = n + 3;
+    s.Output = n;
     return s;
 }
 
@@ -178,6 +198,46 @@ private slots:
         StoreSettings(ini, s);
         QVERIFY(ReadAll(Path()).contains(Lines("\nLengthKind=1\n")));
         QCOMPARE(LoadSettings(ini).LengthKind, std::optional<std::int32_t>(1));
+    }
+
+    // A load reads the file once: loads made while another thread stores
+    // again and again each give the ten keys of one store, never some keys
+    // of one and some of the next.
+    void loadsSeeOneStoreEach() {
+        const QString path = Path();
+        runtime::TIniFile ini(path);
+        StoreSettings(ini, Numbered(0));
+        constexpr int kStores = 200;
+        std::atomic<int> stored{0};
+        std::atomic<bool> failed{false};
+        std::thread writer([&] {
+            runtime::TIniFile own(path);
+            try {
+                for (int n = 1; n <= kStores; ++n) {
+                    StoreSettings(own, Numbered(n));
+                    stored = n;
+                }
+            } catch (...) {
+                failed = true;
+            }
+        });
+        int loads = 0;
+        int mixed = 0;
+        QString firstMixed;
+        while (stored < kStores && !failed) {
+            const TPassSettings loaded = LoadSettings(runtime::TIniFile(path));
+            ++loads;
+            if (loaded != Numbered(loaded.Output) && mixed++ == 0)
+                firstMixed = QStringLiteral("Output=%1, PasswordLengthFixed=%2")
+                                 .arg(loaded.Output)
+                                 .arg(loaded.PasswordLengthFixed);
+        }
+        writer.join();
+        QVERIFY(!failed);
+        qInfo("%d loads during %d stores, %d of them mixing two stores", loads, kStores, mixed);
+        QVERIFY(loads > 0);
+        QVERIFY2(mixed == 0, qPrintable(firstMixed));
+        QCOMPARE(LoadSettings(ini), Numbered(kStores));
     }
 
     void longExclusionReadsBackInFull() {

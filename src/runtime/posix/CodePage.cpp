@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace runtime {
 
 namespace {
@@ -19,8 +21,12 @@ QByteArray NameOf(unsigned codePage) {
 } // namespace
 
 unsigned PlainTextCodePage(QByteArrayView content) {
+    // Checked a piece at a time by one decoder, which carries a character
+    // across pieces, so that no text as long as the file is made.
+    constexpr qsizetype kPiece = 64 * 1024;
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString decoded = utf8.decode(content); // decodes only when taken as text
+    for (qsizetype at = 0; at < content.size() && !utf8.hasError(); at += kPiece)
+        (void)QString(utf8.decode(content.sliced(at, std::min(kPiece, content.size() - at))));
     return utf8.hasError() ? kShiftJisCodePage : kUtf8CodePage;
 }
 
