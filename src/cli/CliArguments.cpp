@@ -10,9 +10,12 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
+
+// The letters of -c, by class number: lowercase, uppercase, digits, symbols.
+constexpr QStringView kClassLetters = u"luds";
+static_assert(kClassLetters.size() == CharClasses.size());
 
 // A number of decimal digits only (no sign, no spaces, no 0x) within
 // [low, high]; none for anything else.
@@ -52,51 +55,6 @@ QString ParseError(const QCommandLineParser &parser) {
     return SortenaCli::tr("The options cannot be read: %1").arg(error);
 }
 
-// The last value of the option -SHORT / --LONG among `arguments` as given,
-// read by the parser's rules: "-oFILE", "-o FILE", "-so FILE" (flags before
-// it), "--output=FILE", "--output FILE"; nothing after "--" is an option.
-QByteArray RawValue(const QList<QByteArray> &arguments, char shortName, QByteArrayView longName) {
-    // The options that take a value, which may hide a flag in theirs.
-    static constexpr QByteArrayView kShortWithValue("nlrcxo");
-    static constexpr QByteArrayView kLongWithValue[] = {"count",   "length", "range",   "classes",
-                                                        "exclude", "output", "settings"};
-    QByteArray value;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QByteArray &argument = arguments[i];
-        if (argument == "--")
-            break;
-        if (argument.startsWith("--")) {
-            const qsizetype equals = argument.indexOf('=');
-            const QByteArrayView name =
-                QByteArrayView(argument).sliced(2, (equals < 0 ? argument.size() : equals) - 2);
-            const bool takesValue = std::find(std::begin(kLongWithValue), std::end(kLongWithValue),
-                                              name) != std::end(kLongWithValue);
-            QByteArray given;
-            if (equals >= 0)
-                given = argument.sliced(equals + 1);
-            else if (takesValue && i + 1 < arguments.size())
-                given = arguments[++i];
-            if (name == longName)
-                value = given;
-            continue;
-        }
-        if (!argument.startsWith('-') || argument.size() < 2)
-            continue;
-        for (qsizetype at = 1; at < argument.size(); ++at) {
-            const char option = argument[at];
-            if (!kShortWithValue.contains(option))
-                continue;
-            QByteArray given = argument.sliced(at + 1);
-            if (given.isEmpty() && i + 1 < arguments.size())
-                given = arguments[++i];
-            if (option == shortName)
-                value = given;
-            break;
-        }
-    }
-    return value;
-}
-
 QCommandLineOption Option(const char *shortName, const char *longName, const char *value = "") {
     QStringList names;
     if (*shortName)
@@ -109,7 +67,9 @@ QCommandLineOption Option(const char *shortName, const char *longName, const cha
 
 TPassSettings FirstTryDefaults() {
     TPassSettings s;
-    s.Char1 = s.Char2 = s.Char3 = s.Char4 = true;
+    TChosenClasses every;
+    every.fill(true);
+    SetChosenClasses(s, every);
     return s;
 }
 
@@ -143,6 +103,8 @@ QString HelpText() {
 }
 
 std::variant<TCliCommand, TUsageError> ParseCommandLine(const QList<QByteArray> &argv) {
+    // As text that gives back the bytes of every argument, so that a file
+    // name that is no text in UTF-8 comes through the parser as it was given.
     QStringList arguments;
     for (const QByteArray &argument : argv)
         arguments << runtime::ArgumentText(argument);
@@ -221,7 +183,7 @@ std::variant<TCliCommand, TUsageError> ParseCommandLine(const QList<QByteArray> 
             return TUsageError{
                 SortenaCli::tr("Choose at least one of l u d s for the characters.")};
         for (const QChar c : set)
-            if (!QStringLiteral("luds").contains(c))
+            if (!kClassLetters.contains(c))
                 return TUsageError{
                     SortenaCli::tr("Choose the characters with l u d s: %1").arg(set)};
         command.classes = set;
@@ -231,7 +193,7 @@ std::variant<TCliCommand, TUsageError> ParseCommandLine(const QList<QByteArray> 
     command.noSimilar = parser.isSet(noSimilar);
     if (parser.isSet(output)) {
         command.output = parser.value(output);
-        command.outputPath = RawValue(argv, 'o', "output");
+        command.outputPath = runtime::ArgumentBytes(*command.output);
     }
     command.crlf = parser.isSet(crlf);
     return command;
@@ -255,10 +217,10 @@ std::variant<TCliRequest, TUsageError> MakeRequest(const TCliCommand &command,
         s.PasswordLengthEnd = command.range->second + 1;
     }
     if (command.classes) {
-        s.Char1 = command.classes->contains(u'l');
-        s.Char2 = command.classes->contains(u'u');
-        s.Char3 = command.classes->contains(u'd');
-        s.Char4 = command.classes->contains(u's');
+        TChosenClasses chosen{};
+        for (std::size_t c = 0; c < chosen.size(); ++c)
+            chosen[c] = command.classes->contains(kClassLetters[c]);
+        SetChosenClasses(s, chosen);
     }
     if (command.exclude)
         s.ExclusionChar = *command.exclude;

@@ -1,6 +1,11 @@
 #include "cli/CliText.h"
 
+#include "runtime/StandardStreams.h"
+
 #include <QTranslator>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -19,4 +24,16 @@ QString SortenaCli::tr(const char *text) {
 
 void SetCliTranslator(const QTranslator *translator) {
     cliTranslator = translator;
+}
+
+void Say(const QString &line) {
+    runtime::WriteStandardError(line.toLocal8Bit() + '\n');
+}
+
+void Complain(const QString &message) {
+    Say(QStringLiteral("sortena-cli: ") + message);
+}
+
+QString Reason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO));
 }

@@ -17,3 +17,11 @@ struct SortenaCli {
 
 // The translator of the texts from now on; none for English.
 void SetCliTranslator(const QTranslator *translator);
+
+// A line on standard error, in the user's encoding.
+void Say(const QString &line);
+// A message on standard error, after the program's name ("sortena-cli: ").
+void Complain(const QString &message);
+// The system's reason for an error number (EIO for none), in the user's
+// language where the C library has it.
+QString Reason(int error);

@@ -14,8 +14,6 @@ constexpr QByteArrayView kLineEnd("\r\n");
 TListFile::TListFile(const runtime::TFilePlace &place)
     : writer_(place, runtime::TWriteRules::Private()) {
     piece_.reserve(kPieceBytes);
-    // In the system's ANSI code page, which has the entries' bytes as they
-    // are (ASCII); where it is UTF-8 (Windows), with UTF-8's byte-order mark.
     writer_.Write(runtime::NewTextFileMark());
 }
 
@@ -24,15 +22,8 @@ TListFile::~TListFile() {
 }
 
 bool TListFile::Append(const TPasswordList &list) {
-    for (qsizetype next = 0; next < list.Count();) {
-        piece_.resize(0);
-        next = list.AppendLines(piece_, kLineEnd, next);
-        const bool written = writer_.Write(piece_);
-        runtime::Wipe(piece_.data(), std::size_t(piece_.size()));
-        if (!written)
-            return false;
-    }
-    return true;
+    return list.WriteLines(piece_, kLineEnd,
+                           [this](QByteArrayView piece) { return writer_.Write(piece); });
 }
 
 bool TListFile::Commit() {

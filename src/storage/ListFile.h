@@ -6,9 +6,11 @@
 
 #include <QByteArray>
 
-// A saved password list: every entry followed by CR LF, nothing else. The
-// entries are printable ASCII, written one byte a character with no
-// byte-order mark; a system with another code page would convert here. The
+// A saved password list: every entry followed by CR LF, in the system's
+// ANSI code page, which has the entries (printable ASCII) one byte a
+// character; where that code page is UTF-8 (Windows), the file starts with
+// UTF-8's byte-order mark, as the system's text files do (see
+// runtime::NewTextFileMark), and otherwise with the first entry. The
 // file is private and replaced only once complete (runtime::TFileWriter), so
 // a failed save leaves an earlier file as it was. The entries go to it a
 // piece at a time, never as a whole copy of the list, and every piece is

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/PasswordDestination.h"
+#include "runtime/Wipe.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -37,6 +38,22 @@ public:
     // one entry, for which it grows where it must). Gives the index of the
     // first entry not appended (Count() when all were).
     qsizetype AppendLines(QByteArray &out, QByteArrayView lineEnd, qsizetype from = 0) const;
+    // Every entry as a line, each followed by `lineEnd`, handed to
+    // `write(QByteArrayView)` a piece at a time: as many lines as `piece`
+    // has room for, wiped once written, so that no copy of the whole list is
+    // ever made. Stops where `write` returns false; whether it never did.
+    template <class Write>
+    bool WriteLines(QByteArray &piece, QByteArrayView lineEnd, Write &&write) const {
+        for (qsizetype next = 0; next < Count();) {
+            piece.resize(0);
+            next = AppendLines(piece, lineEnd, next);
+            const bool written = write(QByteArrayView(piece));
+            runtime::Wipe(piece.data(), std::size_t(piece.size()));
+            if (!written)
+                return false;
+        }
+        return true;
+    }
 
     // Removes every entry, wiping their bytes; the buffers keep their room
     // for the next list.

@@ -9,8 +9,4 @@ QList<QByteArray> ProgramArguments(int argc, char *argv[]) {
     return arguments;
 }
 
-QString ArgumentText(QByteArrayView argument) {
-    return QString::fromLocal8Bit(argument);
-}
-
 } // namespace runtime

@@ -20,8 +20,4 @@ QList<QByteArray> ProgramArguments(int, char *[]) {
     return arguments;
 }
 
-QString ArgumentText(QByteArrayView argument) {
-    return QString::fromUtf8(argument);
-}
-
 } // namespace runtime

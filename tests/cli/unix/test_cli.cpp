@@ -7,6 +7,9 @@
 
 #include <QtTest>
 
+#include <memory>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +63,28 @@ private slots:
         QCOMPARE(qint64(st.st_size), qint64(10));
         QCOMPARE(::stat((folder + "/bad\xfe.txt").constData(), &st), 0);
         QCOMPARE(qint64(st.st_size), qint64(20));
+    }
+
+    // A settings file under a name that is no text is read as named.
+    void settingsNamedAsBytes() {
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const QByteArray settings = "[Setting]\nChar3=1\nPasswordLengthFixed=12\nOutput=3\n";
+        const QByteArray name = QFile::encodeName(work.path()) + "/set\xff.ini";
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, settings.constData(), std::size_t(settings.size())),
+                 ssize_t(settings.size()));
+        QCOMPARE(::close(fd), 0);
+        // Qt cannot name it to remove it with the folder.
+        const std::unique_ptr<const char, int (*)(const char *)> removed(name.constData(),
+                                                                          ::unlink);
+        const TRun run = cli_.Shell(
+            QStringLiteral("cd \"$2\" && \"$1\" --settings \"$(printf 'set\\377.ini')\""), {},
+            {work.path()});
+        QCOMPARE(run.status, 0);
+        static const QRegularExpression twelveDigits(QStringLiteral("^([0-9]{12}\n){3}$"));
+        QVERIFY2(twelveDigits.match(QString::fromLatin1(run.out)).hasMatch(), run.out.constData());
     }
 
     // The window's refusals, a case each: no file written, an earlier one

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "cli/CliArguments.h"
+#include "cli/ExitStatus.h"
+
+// Makes the request's passwords and writes them where it asks, a block at a
+// time, so that memory stays the same however many are asked for: into a
+// file as the window saves it (CR LF, private, replaced at once or not at
+// all), to a character device (/dev/null, a terminal) as the shell's >
+// would, or to standard output, where a reader that went away (a pipe
+// closed by head) ends the output quietly. A failure is said on standard
+// error with the system's reason.
+TExitStatus WritePasswords(const TCliRequest &request);
+
+// Writes a text of the program's own (--help, --version) to standard
+// output; its loss is a failure like any other.
+TExitStatus WriteText(const QByteArray &text);
