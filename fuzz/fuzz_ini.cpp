@@ -36,7 +36,12 @@ void CheckRoundTrip(QByteArrayView content, const QString &section, const QStrin
 }
 
 void Exercise(QByteArrayView content) {
-    (void)runtime::ini::Lookup(content, u"Setting", u"Output");
+    // Keys read in one pass give what each gives read by itself.
+    const QList<std::optional<QString>> both =
+        runtime::ini::Lookup(content, u"Setting", QList<QStringView>{u"Output", u"Char1"});
+    if (both.size() != 2 || both[0] != runtime::ini::Lookup(content, u"Setting", u"Output") ||
+        both[1] != runtime::ini::Lookup(content, u"Setting", u"Char1"))
+        std::abort();
     CheckRoundTrip(content, QStringLiteral("Setting"), QStringLiteral("Output"));
     CheckRoundTrip(content, QStringLiteral("設定"), QStringLiteral("キー"));
 

@@ -78,7 +78,7 @@ private slots:
         QCOMPARE(::close(fd), 0);
         // Qt cannot name it to remove it with the folder.
         const std::unique_ptr<const char, int (*)(const char *)> removed(name.constData(),
-                                                                          ::unlink);
+                                                                         ::unlink);
         const TRun run = cli_.Shell(
             QStringLiteral("cd \"$2\" && \"$1\" --settings \"$(printf 'set\\377.ini')\""), {},
             {work.path()});

@@ -150,6 +150,12 @@ private slots:
                                         << "Output" << missing;
         QTest::newRow("prefix of the key") << QByteArray("[Setting]\nOutputs=3\n") << "Setting"
                                            << "Output" << missing;
+        QTest::newRow("a second section of the name")
+            << QByteArray("[Setting]\nChar1=1\n[Other]\n[Setting]\nOutput=12\n") << "Setting"
+            << "Output" << missing;
+        QTest::newRow("Shift_JIS line of another section, '[' as its second byte")
+            << QByteArray("[Other]\n\x83[Setting]=1\n[Setting]\nOutput=5\n") << "Setting"
+            << "Output" << QVariant("5");
         QTest::newRow("binary junk")
             << QByteArray("\0\xff[\n=\n]]]=\n[Setting\nOutput=4", 28) << "Setting"
             << "Output" << QVariant("4");
@@ -163,6 +169,12 @@ private slots:
         QCOMPARE(value.has_value(), expected.isValid());
         if (value)
             QCOMPARE(*value, expected.toString());
+        // The same among other keys read in the same pass, before and after.
+        const QList<std::optional<QString>> values =
+            ini::Lookup(content, section, QList<QStringView>{u"Char1", key, u"Zzz"});
+        QCOMPARE(values.size(), 3);
+        QCOMPARE(values[1], value);
+        QCOMPARE(values[2], std::optional<QString>());
     }
 
     void withValue_data() {
