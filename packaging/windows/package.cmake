@@ -1,10 +1,13 @@
 # The Windows archive, build-windows/sortena-VERSION-win64.zip:
 #   cmake --build build-windows --target package
 # with sortena.exe, sortena-cli.exe (Qt and the compiler's run-time linked
-# in: they need no DLL but the system's), and the third-party notices.
+# in: they need no DLL but the system's), the licence and the third-party
+# notices.
 install(TARGETS sortena sortena-cli RUNTIME DESTINATION .)
 install(FILES packaging/windows/README.txt packaging/windows/THIRD-PARTY-NOTICES.txt
         DESTINATION .)
+# The program's own licence (MIT), named as Windows opens text files.
+install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
 install(DIRECTORY ${SORTENA_WINDOWS_PREFIX}/licenses/ DESTINATION licenses)
 
 set(CPACK_GENERATOR ZIP)

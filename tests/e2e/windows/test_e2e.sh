@@ -32,7 +32,6 @@ export WINEDEBUG=-all
 
 # On a failure, what the screen showed: the programs' windows and, where
 # SORTENA_E2E_SHOTS names a folder and ImageMagick is there, a picture.
-# A picture of the screen where SORTENA_E2E_SHOTS names a folder.
 shot() {
     if [ -n "${SORTENA_E2E_SHOTS:-}" ] && command -v import >/dev/null; then
         import -window root "$SORTENA_E2E_SHOTS/$1.png" 2>/dev/null &&
@@ -56,6 +55,8 @@ mkdir "$work/app"
 folder=$(echo "$work"/app/sortena-*-win64)
 [ -f "$folder/sortena.exe" ] && [ -f "$folder/sortena-cli.exe" ] ||
     fail "the zip lacks the programs: $(ls -R "$work/app")"
+grep -q '^MIT License' "$folder/LICENSE.txt" && [ -f "$folder/THIRD-PARTY-NOTICES.txt" ] ||
+    fail "the zip lacks the licence or the third-party notices: $(ls "$folder")"
 settings="$folder/sortena.ini"
 
 # A visible window of the programs whose UTF-8 name (_NET_WM_NAME) matches

@@ -14,6 +14,9 @@ prefix="$work/My Apps/ソルテナ \$1"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 [ -x "$prefix/sortena" ] || fail "no program in the folder"
+# The licence it comes under.
+cmp -s "$prefix/LICENSE" "$(dirname "${BASH_SOURCE[0]}")/../../../LICENSE" ||
+    fail "the folder lacks the program's licence"
 
 # The command-line program beside it reads the settings the window stores
 # in that folder.
