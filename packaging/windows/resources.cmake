@@ -10,6 +10,9 @@ add_custom_command(
     COMMAND ${SORTENA_ICON_TOOL} ${CMAKE_CURRENT_SOURCE_DIR}/src/window/resources/sortena.xpm ${SORTENA_ICO}
     DEPENDS src/window/resources/sortena.xpm
     COMMENT "Writing the Windows icon")
+# The programs are defined in folders of their own, which see the icon's
+# rule only through a target of this folder.
+add_custom_target(sortena_windows_icon DEPENDS ${SORTENA_ICO})
 
 function(sortena_windows_resources target description)
     set(SORTENA_EXE_NAME ${target})
@@ -24,6 +27,7 @@ function(sortena_windows_resources target description)
     target_sources(${target} PRIVATE ${dir}/${target}.rc)
     set_source_files_properties(${dir}/${target}.rc TARGET_DIRECTORY ${target} PROPERTIES
         OBJECT_DEPENDS "${SORTENA_ICO};${SORTENA_MANIFEST}")
+    add_dependencies(${target} sortena_windows_icon)
 endfunction()
 
 sortena_windows_resources(sortena "ソルテナ: パスワードの一括生成")

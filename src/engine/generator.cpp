@@ -122,7 +122,7 @@ qsizetype ExpectedCharacters(const TPassSettings &settings, qsizetype passwords)
 }
 
 // The same run with the program's own generator, whose keystream the
-// characters are read from directly (StreamPasses.h). Length draws go
+// characters are read from directly (passes/StreamPasses.h). Length draws go
 // through RandomBelow, whose wider draws have rules of their own at the end
 // of a block.
 void RunChaCha(const TPassSettings &settings, TPasswordDestination &destination,

@@ -23,7 +23,7 @@ QByteArray NameOf(unsigned codePage) {
 unsigned PlainTextCodePage(QByteArrayView content) {
     // Checked a piece at a time by one decoder, which carries a character
     // across pieces, so that no text as long as the file is made.
-    constexpr qsizetype kPiece = 64 * 1024;
+    constexpr qsizetype kPiece = qsizetype(64) * 1024;
     QStringDecoder utf8(QStringDecoder::Utf8);
     for (qsizetype at = 0; at < content.size() && !utf8.hasError(); at += kPiece)
         (void)QString(utf8.decode(content.sliced(at, std::min(kPiece, content.size() - at))));
