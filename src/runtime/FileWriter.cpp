@@ -2,6 +2,20 @@
 
 namespace runtime {
 
+namespace {
+
+bool temporaryFilesRefused = false;
+
+} // namespace
+
+void SetTemporaryFilesRefusedForTesting(bool refused) {
+    temporaryFilesRefused = refused;
+}
+
+bool TemporaryFilesRefused() {
+    return temporaryFilesRefused;
+}
+
 bool WriteFileContent(const TFilePlace &place, QByteArrayView content, const TWriteRules &rules) {
     return TFileWriter(place, rules).Commit(content);
 }

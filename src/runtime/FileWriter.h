@@ -37,12 +37,14 @@ struct TWriteRules {
 // atomic and durable: the temporary file is private (0600) from its
 // creation, synced, then renamed over the target, and the folder synced;
 // the target keeps its owner, group, mode (less group's and others' rights
-// for a private file), its ACL and its other extended attributes, and a new
-// file gets the rules' mode (less the umask). An existing file that the user
-// may write is written in place instead where no temporary file can be made
-// (a folder the user may not write), where the owner or the attributes
-// cannot be kept, or where it has other names (hard links; not in a sticky
-// folder that every user may write, where such a file is replaced). A
+// for a private file), its ACL and its other extended attributes (on
+// Windows: its owner, DACL, attributes, creation time, encryption and
+// compression), and a new file gets the rules' mode (less the umask). An
+// existing file that the user may write is written in place instead where
+// no temporary file can be made (a folder the user may not write), where
+// the owner or the attributes cannot be kept, or where it has other names
+// (hard links; not in a sticky folder that every user may write, where
+// such a file is replaced) or, on Windows, named streams. A
 // private file (a list) is written in place only where nobody else can have
 // it open (the user's own, one name, no rights for others, no ACL): with
 // other names it is replaced, and where it cannot be replaced the write
@@ -101,5 +103,9 @@ void SetSyncForTesting(TSyncFunction sync);
 // it stands for), so that they can fail or end the process there.
 using TStepFunction = void (*)(const char *step);
 void SetInPlaceStepForTesting(TStepFunction step);
+
+// Tests make every folder refuse a temporary file, to reach the write in
+// place where the system gives them no folder that refuses one (wine).
+void SetTemporaryFilesRefusedForTesting(bool refused);
 
 } // namespace runtime

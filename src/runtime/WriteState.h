@@ -14,6 +14,26 @@
 
 namespace runtime {
 
+// Whether a test has every folder refuse a temporary file.
+bool TemporaryFilesRefused();
+
+// How a replacement's start went: NotPossible where the folder admits no
+// new file, or where what the target carries cannot be given to one.
+enum class TBegin { Begun, Failed, NotPossible };
+
+// What each system tells of the target, for the choice between replacing
+// it and writing it where it stands.
+struct TTargetFacts {
+    bool exists = false;
+    // Whether it may be written in place: a private file (a list) only where
+    // nobody else can have it open; any other file unless its other names
+    // may have been made by another user to have it written.
+    bool mayWriteInPlace = false;
+    // Whether only a write in place keeps what it is: other names (hard
+    // links), or what a replacement would lose (Windows: named streams).
+    bool keptOnlyInPlace = false;
+};
+
 template <class TReplacement> struct TWriteState {
     enum class TMode { Failed, Replace, InPlace } mode = TMode::Failed;
     TReplacement replacement;
@@ -46,6 +66,35 @@ template <class TReplacement> struct TWriteState {
             break;
         }
         return mode != TMode::Failed;
+    }
+
+    // Chooses how the file is written, the same on every system: in place
+    // where only that keeps what the file is, otherwise replaced through
+    // `begin()` (the replacement's start), and in place after all where
+    // the folder refuses the replacement. A file that may not be written
+    // in place and cannot be replaced is refused (EACCES).
+    template <class Begin> void Choose(const TTargetFacts &target, Begin &&begin) {
+        if (target.exists && target.keptOnlyInPlace && target.mayWriteInPlace) {
+            mode = TMode::InPlace;
+            return;
+        }
+        switch (begin()) {
+        case TBegin::Begun:
+            mode = TMode::Replace;
+            break;
+        case TBegin::Failed:
+            Fail();
+            break;
+        case TBegin::NotPossible:
+            if (target.exists && target.mayWriteInPlace) {
+                mode = TMode::InPlace;
+            } else {
+                if (target.exists)
+                    errno = EACCES; // a file others may have open, where no new one can go
+                Fail();
+            }
+            break;
+        }
     }
 
     // Writes `last` and puts the file in place, once: `finish()` ends a

@@ -16,7 +16,6 @@ namespace runtime {
 namespace {
 
 TSyncFunction syncFile = &::fsync;
-TStepFunction inPlaceStep = nullptr;
 
 } // namespace
 
@@ -24,19 +23,10 @@ void SetSyncForTesting(TSyncFunction sync) {
     syncFile = sync ? sync : &::fsync;
 }
 
-void SetInPlaceStepForTesting(TStepFunction step) {
-    inPlaceStep = step;
-}
-
 namespace posix {
 
 int SyncFile(int fd) {
     return syncFile(fd);
-}
-
-void Step(const char *name) {
-    if (inPlaceStep)
-        inPlaceStep(name);
 }
 
 bool WriteAll(int fd, QByteArrayView content, off_t at) {

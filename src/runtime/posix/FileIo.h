@@ -20,8 +20,6 @@ std::optional<QByteArray> ReadAll(int fd, off_t size);
 int SyncFile(int fd);
 // Syncs a folder, so that a rename in it lasts.
 bool SyncFolder(int folder);
-// Tells a test which step of a write in place comes next.
-void Step(const char *name);
 
 // The process's umask, read without changing it.
 mode_t CurrentUmask();

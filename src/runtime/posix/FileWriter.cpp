@@ -13,12 +13,6 @@
 
 namespace runtime {
 
-namespace {
-
-using posix::TBegin;
-
-} // namespace
-
 struct TFileWriter::TState : TWriteState<posix::TReplacement> {
     std::optional<posix::TTarget> target;
     TWriteRules rules;
@@ -26,7 +20,6 @@ struct TFileWriter::TState : TWriteState<posix::TReplacement> {
 
 TFileWriter::TFileWriter(const TFilePlace &place, const TWriteRules &rules)
     : d_(std::make_unique<TState>()) {
-    using TMode = TState::TMode;
     d_->rules = rules;
     d_->target = posix::Resolve(place);
     const std::optional<posix::TTarget> &target = d_->target;
@@ -59,29 +52,12 @@ TFileWriter::TFileWriter(const TFilePlace &place, const TWriteRules &rules)
     // it open: otherwise a descriptor opened before the save would read the
     // secrets. Where it has other names it is replaced, and they keep the
     // old file (as editors split them off).
-    const bool mayWriteInPlace = rules.privateFile ? posix::OpenToTheUserAlone(*target)
-                                                   : !(target->file.st_nlink > 1 && everyoneWrites);
-    if (target->exists && target->file.st_nlink > 1 && mayWriteInPlace) {
-        d_->mode = TMode::InPlace;
-        return;
-    }
-    switch (d_->replacement.Begin(*target, rules)) {
-    case TBegin::Begun:
-        d_->mode = TMode::Replace;
-        break;
-    case TBegin::Failed:
-        d_->Fail();
-        break;
-    case TBegin::NotPossible:
-        if (target->exists && mayWriteInPlace) {
-            d_->mode = TMode::InPlace;
-        } else {
-            if (target->exists)
-                errno = EACCES; // a file others may have open, in a folder that refuses a new one
-            d_->Fail();
-        }
-        break;
-    }
+    TTargetFacts facts;
+    facts.exists = target->exists;
+    facts.mayWriteInPlace = rules.privateFile ? posix::OpenToTheUserAlone(*target)
+                                              : !(target->file.st_nlink > 1 && everyoneWrites);
+    facts.keptOnlyInPlace = target->file.st_nlink > 1;
+    d_->Choose(facts, [&] { return d_->replacement.Begin(*target, rules); });
 }
 
 TFileWriter::~TFileWriter() = default;

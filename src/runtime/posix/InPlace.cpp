@@ -1,5 +1,6 @@
 #include "runtime/posix/InPlace.h"
 
+#include "runtime/InPlaceWrite.h"
 #include "runtime/Wipe.h"
 #include "runtime/posix/FileIo.h"
 #include "runtime/posix/TemporaryFile.h"
@@ -20,79 +21,19 @@ namespace runtime::posix {
 
 namespace {
 
-// The file's old bytes, put back where a write in place fails part-way.
-bool Restore(int fd, QByteArrayView old) {
-    Step("restore");
-    return WriteAll(fd, old) && ::ftruncate(fd, off_t(old.size())) == 0 && SyncFile(fd) == 0;
-}
-
-// A write the kernel does not break for a signal: one within a page of
-// the file. A kill ends a longer write only where it crosses into the next.
-constexpr qsizetype kPage = 4096;
-
-// `length` bytes of filler: whole line breaks, a piece of one first where
-// the length is not a multiple of it.
-void AppendFiller(QByteArray &to, const QByteArray &filler, qsizetype length) {
-    to.append(filler.last(length % filler.size()));
-    for (qsizetype n = length / filler.size(); n > 0; --n)
-        to.append(filler);
-}
-
-// Where the line after position `at` of `text` ends (just after its line
-// break), or the end of the text.
-qsizetype LineEndAfter(QByteArrayView text, qsizetype at) {
-    const void *lf = std::memchr(text.data() + at, '\n', std::size_t(text.size() - at));
-    return lf == nullptr ? text.size() : static_cast<const char *>(lf) - text.data() + 1;
-}
-
-// Where a line of `old` starts, at `at` or after it (its end, or `at`,
-// past its end).
-qsizetype OldLineStart(QByteArrayView old, qsizetype at) {
-    if (at == 0 || at >= old.size())
-        return at;
-    return old[at - 1] == '\n' ? at : LineEndAfter(old, at);
-}
-
-// Writes the new content over the old a few lines at a time, so that what
-// the file holds after each write is the new content's first lines, empty
-// lines (filler), then the old content's last lines, every line whole: each
-// write ends just after a new line and, where the new lines reach into an
-// old one, fills the rest of that old line. Each write lies within one page,
-// so that a kill never ends one half-way, but for a line that itself
-// crosses into the next page (of the new content or of the old), which is
-// written by itself, as little as possible before the page ends.
-bool WriteInWholeLines(int fd, QByteArrayView content, QByteArrayView old,
-                       const QByteArray &filler) {
-    qsizetype done = 0;   // the new content is in place before this
-    qsizetype filled = 0; // filler up to here, then the old content
-    QByteArray piece;
-    piece.reserve(2 * kPage);
-    const TWipeOnExit wipePiece(piece);
-    // Where a piece of new lines up to `lineEnd` ends, with its filler.
-    auto reach = [&](qsizetype lineEnd) {
-        return lineEnd <= filled ? lineEnd : OldLineStart(old, lineEnd);
-    };
-    while (done < content.size()) {
-        const qsizetype pageEnd = (done / kPage + 1) * kPage;
-        qsizetype end = LineEndAfter(content, done);
-        while (end < content.size() && reach(end) <= pageEnd) {
-            const qsizetype next = LineEndAfter(content, end);
-            if (reach(next) > pageEnd)
-                break;
-            end = next;
-        }
-        const qsizetype pieceEnd = reach(end);
-        piece.clear();
-        piece.append(content.data() + done, end - done);
-        AppendFiller(piece, filler, pieceEnd - end);
-        Step("piece");
-        if (!WriteAll(fd, piece, off_t(done)))
-            return false;
-        done = end;
-        filled = std::max(filled, pieceEnd);
+// The open file as the shared write in place writes it.
+class TDescriptorFile final : public TInPlaceFile {
+public:
+    explicit TDescriptorFile(int fd) : fd_(fd) {}
+    bool WriteAt(QByteArrayView bytes, qint64 at) override {
+        return WriteAll(fd_, bytes, off_t(at));
     }
-    return true;
-}
+    bool Sync() override { return SyncFile(fd_) == 0; }
+    bool Cut(qint64 size) override { return ::ftruncate(fd_, off_t(size)) == 0; }
+
+private:
+    int fd_;
+};
 
 // Holds back every signal that could end the process (SIGTERM, SIGINT,
 // SIGHUP, ...) while it lives, so that none ends a write in place half-way:
@@ -135,7 +76,7 @@ bool OpenToTheUserAlone(const TTarget &target) {
 }
 
 TInPlace WriteInPlace(const TTarget &target, QByteArrayView content, const TWriteRules &rules) {
-    Step("open");
+    InPlaceStep("open");
     const TFd fd(::openat(target.folder.get(), target.name.constData(),
                           O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
@@ -146,7 +87,7 @@ TInPlace WriteInPlace(const TTarget &target, QByteArrayView content, const TWrit
         errno = EAGAIN; // replaced since it was looked at
         return TInPlace::Failed;
     }
-    Step("read");
+    InPlaceStep("read");
     std::optional<QByteArray> old = ReadAll(fd.get(), st.st_size);
     if (!old)
         return TInPlace::Failed;
@@ -164,7 +105,7 @@ TInPlace WriteInPlace(const TTarget &target, QByteArrayView content, const TWrit
         return TInPlace::Failed;
     }
     if (newSize > oldSize) {
-        Step("fallocate");
+        InPlaceStep("fallocate");
         if (::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, off_t(newSize)) != 0 &&
             errno != EOPNOTSUPP && errno != ENOSYS)
             return TInPlace::Failed;
@@ -174,51 +115,20 @@ TInPlace WriteInPlace(const TTarget &target, QByteArrayView content, const TWrit
     const mode_t oldMode = st.st_mode & 07777;
     const mode_t mode = FinalMode(target, rules);
     if (oldMode != mode) {
-        Step("fchmod");
+        InPlaceStep("fchmod");
         if (::fchmod(fd.get(), mode) != 0)
             return TInPlace::Failed;
     }
-    // A list of passwords is written a few whole lines at a time (see
-    // WriteInWholeLines), then cut. Other content shorter than the old is
-    // written padded to the old size in one write, so that the file reads
-    // as the new content before it is cut.
-    const bool byLines = rules.privateFile;
-    const QByteArray filler = rules.filler.isEmpty() ? QByteArray("\n") : rules.filler;
-    QByteArray padded;
-    const TWipeOnExit wipePadded(padded);
-    QByteArrayView written = content;
-    if (newSize < oldSize && !byLines) {
-        padded.reserve(oldSize);
-        padded.append(content);
-        AppendFiller(padded, filler, oldSize - newSize);
-        written = padded;
-    }
     // Written, synced, cut and synced again; the old bytes go back where
     // any of it fails.
+    TDescriptorFile file(fd.get());
     const TSignalsHeldBack heldBack;
-    const bool done = [&] {
-        Step("write");
-        if (byLines ? !WriteInWholeLines(fd.get(), written, *old, filler)
-                    : !WriteAll(fd.get(), written))
-            return false;
-        Step("sync");
-        if (SyncFile(fd.get()) != 0)
-            return false;
-        if (newSize < oldSize) {
-            Step("truncate");
-            if (::ftruncate(fd.get(), off_t(newSize)) != 0)
-                return false;
-            Step("sync");
-            if (SyncFile(fd.get()) != 0)
-                return false;
-        }
-        return true;
-    }();
+    const bool done = WriteOver(file, content, *old, rules);
     if (done)
         return TInPlace::Written;
     // What failed is what the caller is told, not what the restore met.
     const int error = errno;
-    const bool restored = Restore(fd.get(), *old);
+    const bool restored = PutBack(file, *old);
     const bool modeBack = oldMode == mode || ::fchmod(fd.get(), oldMode) == 0;
     const TInPlace result = restored && modeBack ? TInPlace::Failed : TInPlace::Damaged;
     errno = error;

@@ -1,17 +1,12 @@
 #pragma once
 
 #include "runtime/FileWriter.h"
+#include "runtime/InPlaceWrite.h"
 #include "runtime/posix/FilePlace.h"
 
 #include <QByteArrayView>
 
 namespace runtime::posix {
-
-enum class TInPlace {
-    Written,
-    Failed,  // the file is exactly as it was
-    Damaged, // the write failed part-way and the old bytes could not go back
-};
 
 // Whether nobody but the user can have the file open: the user's own, with
 // one name, with no rights for the group or others and no ACL, so that a

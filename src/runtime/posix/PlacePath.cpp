@@ -31,4 +31,8 @@ QString PathText(const QByteArray &nativePath) {
     return QFile::decodeName(nativePath);
 }
 
+TNameFault NameFault(const QByteArray &) {
+    return TNameFault::None;
+}
+
 } // namespace runtime

@@ -39,6 +39,14 @@ void WriteStandardError(QByteArrayView bytes) {
     WriteAll(STDERR_FILENO, bytes);
 }
 
+TStreamWrite WriteStandardOutputText(const QString &text) {
+    return WriteStandardOutput(text.toLocal8Bit());
+}
+
+void WriteStandardErrorText(const QString &text) {
+    WriteStandardError(text.toLocal8Bit());
+}
+
 struct TDeviceOutput::TNative {
     posix::TFd fd;
 };

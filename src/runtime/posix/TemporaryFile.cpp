@@ -1,6 +1,7 @@
 #include "runtime/posix/TemporaryFile.h"
 
-#include "runtime/SystemRandom.h"
+#include "runtime/TemporaryName.h"
+#include "runtime/WriteState.h"
 #include "runtime/posix/FileIo.h"
 
 #include <dirent.h>
@@ -22,41 +23,8 @@ namespace runtime::posix {
 
 namespace {
 
-// Temporary files are named ".sortena-unsaved-HHHHHHHHHHHHHHHH.NAME" beside
-// the file NAME (the name cut where the whole would be too long): sixteen
-// random hexadecimal digits after a mark no user would choose.
-constexpr QByteArrayView kTemporaryMark(".sortena-unsaved-");
-constexpr qsizetype kTemporaryDigits = 16;
-constexpr qsizetype kLongestName = NAME_MAX;
-// A temporary file younger than this may still be in the making.
-constexpr std::time_t kStaleSeconds = 10;
-
-QByteArray TemporaryNameOf(const QByteArray &name, QByteArrayView digits) {
-    QByteArray result = kTemporaryMark.toByteArray();
-    result.append(digits).append('.');
-    return result.append(name.first(std::min(name.size(), kLongestName - result.size())));
-}
-
-// Whether a name in a folder is one of the program's temporary files for
-// the file `name`.
-bool IsTemporaryOf(QByteArrayView entry, const QByteArray &name) {
-    if (!entry.startsWith(kTemporaryMark) ||
-        entry.size() < kTemporaryMark.size() + kTemporaryDigits + 1)
-        return false;
-    const QByteArrayView digits = entry.sliced(kTemporaryMark.size(), kTemporaryDigits);
-    for (const char c : digits)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
-    return entry == QByteArrayView(TemporaryNameOf(name, digits));
-}
-
-QByteArray NewTemporaryName(const QByteArray &name) {
-    unsigned char random[kTemporaryDigits / 2] = {};
-    SystemRandomBytes(random, sizeof random);
-    const QByteArray digits =
-        QByteArray(reinterpret_cast<const char *>(random), sizeof random).toHex();
-    return TemporaryNameOf(name, digits);
-}
+// Names on Linux are bytes, at most NAME_MAX of them.
+constexpr TNameLimit kNameLimit{NAME_MAX, TNameLimit::TUnits::Bytes};
 
 bool Refused(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
@@ -102,16 +70,19 @@ void RemoveStaleTemporaries(int folder, const QByteArray &name) {
     listFd.Release(); // closedir closes it
     const std::time_t now = std::time(nullptr);
     while (const dirent *entry = ::readdir(dir)) {
-        if (!IsTemporaryOf(QByteArrayView(entry->d_name), name))
+        const QByteArrayView entryName(entry->d_name);
+        if (!IsTemporaryNameOf(entryName, name, kNameLimit))
             continue;
         const TFd fd(
             ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat st {};
-        if (!fd.Valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != ::geteuid() || (st.st_mode & 07777) != 0600 ||
-            now - st.st_mtime < kStaleSeconds)
+        if (!fd.Valid() || ::fstat(fd.get(), &st) != 0)
             continue;
-        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
+        // Private (0600) marks one that is still being written.
+        const TFoundFile found{entryName, S_ISREG(st.st_mode), st.st_uid == ::geteuid(),
+                               (st.st_mode & 07777) == 0600, qint64(now - st.st_mtime)};
+        if (IsLeftOverTemporary(found, name, kNameLimit) &&
+            ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
             ::unlinkat(folder, entry->d_name, 0);
     }
     ::closedir(dir);
@@ -131,6 +102,10 @@ TReplacement::~TReplacement() {
 
 TBegin TReplacement::Begin(const TTarget &target, const TWriteRules &rules) {
     folder_ = target.folder.get();
+    if (TemporaryFilesRefused()) {
+        errno = EACCES;
+        return TBegin::NotPossible;
+    }
     // Unnamed where the file system can make one...
     fd_.Reset(::openat(folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
     if (!fd_.Valid()) {
@@ -140,7 +115,7 @@ TBegin TReplacement::Begin(const TTarget &target, const TWriteRules &rules) {
             return TBegin::Failed;
         // ...otherwise named and locked, so that no other write removes it.
         for (int attempt = 0; attempt < 100 && !fd_.Valid(); ++attempt) {
-            const QByteArray candidate = NewTemporaryName(target.name);
+            const QByteArray candidate = NewTemporaryName(target.name, kNameLimit);
             fd_.Reset(::openat(folder_, candidate.constData(),
                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
             if (fd_.Valid()) {
@@ -194,7 +169,7 @@ bool TReplacement::Finish(const TTarget &target) {
         char procPath[64];
         std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd_.get());
         for (int attempt = 0; attempt < 100 && name_.isEmpty(); ++attempt) {
-            const QByteArray candidate = NewTemporaryName(target.name);
+            const QByteArray candidate = NewTemporaryName(target.name, kNameLimit);
             if (::linkat(AT_FDCWD, procPath, folder_, candidate.constData(), AT_SYMLINK_FOLLOW) ==
                 0)
                 name_ = candidate;

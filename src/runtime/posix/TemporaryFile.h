@@ -17,6 +17,7 @@
 // uncommitted) is removed at once.
 
 #include "runtime/FileWriter.h"
+#include "runtime/WriteState.h"
 #include "runtime/posix/Descriptor.h"
 #include "runtime/posix/FilePlace.h"
 
@@ -34,8 +35,6 @@ void RemoveStaleTemporaries(int folder, const QByteArray &name);
 
 // The mode a written file ends with.
 mode_t FinalMode(const TTarget &target, const TWriteRules &rules);
-
-enum class TBegin { Begun, Failed, NotPossible };
 
 // A replacement under way: the temporary file that becomes the target.
 class TReplacement {
