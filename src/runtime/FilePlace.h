@@ -41,6 +41,15 @@ struct TFilePlace {
     static TFilePlace FromPath(const QString &path);
 };
 
+// What keeps a name from naming a file of its own on this system: on
+// Windows a name that ends with a dot or a space (the system drops them),
+// a device's name (CON, PRN, AUX, NUL, COM1–COM9, LPT1–LPT9, with or without
+// an extension), a colon (it names a stream of another file) or a character
+// that Windows allows in no name; nothing on Unix, where a name is any bytes
+// but '/' and zero.
+enum class TNameFault { None, TrailingDotOrSpace, DeviceName, Stream, Character };
+TNameFault NameFault(const QByteArray &name);
+
 // A path given as text as the system spells it (bytes), and back, for
 // showing: the locale's encoding on Unix, UTF-8 on Windows (with '/'
 // between names, shown as '\').

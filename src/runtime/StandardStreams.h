@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -18,6 +19,13 @@ enum class TStreamWrite {
 TStreamWrite WriteStandardOutput(QByteArrayView bytes);
 // Writes `bytes` to standard error, as far as it takes them.
 void WriteStandardError(QByteArrayView bytes);
+
+// Writes text for the user (help, messages) to standard output or error:
+// to a console as the console shows text whatever its code page (UTF-16
+// on Windows), elsewhere (a pipe, a file, a terminal on Unix) in the
+// locale's encoding (the ANSI code page on Windows).
+TStreamWrite WriteStandardOutputText(const QString &text);
+void WriteStandardErrorText(const QString &text);
 
 // A character device (/dev/null, a terminal) opened for writing as the
 // shell's > opens it: written to directly, never replaced, its mode left

@@ -10,16 +10,11 @@ namespace runtime {
 namespace {
 
 TSyncFunction syncFile = nullptr;
-TStepFunction inPlaceStep = nullptr;
 
 } // namespace
 
 void SetSyncForTesting(TSyncFunction sync) {
     syncFile = sync;
-}
-
-void SetInPlaceStepForTesting(TStepFunction step) {
-    inPlaceStep = step;
 }
 
 namespace windows {
@@ -30,11 +25,6 @@ bool FlushFile(HANDLE file) {
     if (syncFile)
         return syncFile(0) == 0;
     return ::FlushFileBuffers(file) != FALSE;
-}
-
-void Step(const char *name) {
-    if (inPlaceStep)
-        inPlaceStep(name);
 }
 
 bool WriteAll(HANDLE file, QByteArrayView content, qint64 at) {

@@ -16,7 +16,5 @@ bool WriteAll(HANDLE file, QByteArrayView content, qint64 at);
 std::optional<QByteArray> ReadAll(HANDLE file, qint64 size);
 // FlushFileBuffers, or what a test put in its place (false on failure).
 bool FlushFile(HANDLE file);
-// Tells a test which step of a write in place comes next.
-void Step(const char *name);
 
 } // namespace runtime::windows

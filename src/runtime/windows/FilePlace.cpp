@@ -1,14 +1,19 @@
 #include "runtime/windows/FilePlace.h"
 
+#include "runtime/TemporaryName.h"
 #include "runtime/windows/Path.h"
 #include "runtime/windows/User.h"
 
 #include <aclapi.h>
 #include <sddl.h>
+#include <winioctl.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace runtime {
@@ -58,21 +63,6 @@ bool IsReparsePoint(DWORD attributes) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-// The folders of a long path from its root down, each as a long path.
-std::vector<std::wstring> FoldersOf(const std::wstring &folder) {
-    std::vector<std::wstring> folders;
-    // Past "\\?\C:\" or "\\?\UNC\server\share\".
-    std::size_t start = folder.find(L'\\', 4);
-    if (folder.starts_with(LR"(\\?\UNC\)"))
-        start = folder.find(L'\\', folder.find(L'\\', 8) + 1);
-    while (start != std::wstring::npos && start + 1 < folder.size()) {
-        const std::size_t next = folder.find(L'\\', start + 1);
-        folders.push_back(folder.substr(0, next));
-        start = next;
-    }
-    return folders;
-}
-
 // Whether a reparse point (a symbolic link, a junction) at `path` may be
 // followed: only one that the user or an administrator (the system's own
 // links) made; one planted by another user is not.
@@ -86,52 +76,186 @@ bool MayFollow(const std::wstring &path) {
            IsWellKnown(owner.sid, WinLocalSystemSid);
 }
 
+// Where the root of a long path ends: past "\\?\C:\", "\\?\UNC\server\share\"
+// or "\\?\Volume{…}\".
+std::size_t RootEnd(const std::wstring &path) {
+    std::size_t end = path.find(L'\\', 4);
+    if (path.starts_with(LR"(\\?\UNC\)"))
+        end = path.find(L'\\', path.find(L'\\', 8) + 1);
+    return end == std::wstring::npos ? path.size() : end + 1;
+}
+
+// A long path with "." and ".." taken out, as the system would read it.
+std::wstring Normalized(const std::wstring &path) {
+    std::wstring plain = path;
+    if (plain.starts_with(LR"(\\?\UNC\)"))
+        plain = L"\\\\" + plain.substr(8);
+    else if (plain.starts_with(LR"(\\?\)"))
+        plain = plain.substr(4);
+    return LongPath(Utf8(plain.c_str(), qsizetype(plain.size())));
+}
+
+// The reparse data of a symbolic link or a junction, as the file system
+// keeps it.
+struct TLinkData {
+    DWORD tag;
+    WORD dataLength;
+    WORD reserved;
+    WORD substituteOffset;
+    WORD substituteLength;
+    WORD printOffset;
+    WORD printLength;
+};
+constexpr DWORD kSymlinkRelative = 1;
+
+// What the link at `path` names, as a long path; none where it is no link
+// to a path (a reparse point of another kind: a cloud file's placeholder,
+// deduplicated data), which is then taken as what it stands for.
+std::optional<std::wstring> LinkTarget(const std::wstring &path) {
+    const THandle link(::CreateFileW(
+        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+        nullptr));
+    alignas(8) unsigned char buffer[MAXIMUM_REPARSE_DATA_BUFFER_SIZE];
+    DWORD got = 0;
+    if (!link.Valid() || !::DeviceIoControl(link.get(), FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer,
+                                            sizeof buffer, &got, nullptr))
+        return std::nullopt;
+    TLinkData data{};
+    std::memcpy(&data, buffer, sizeof data);
+    const bool symlink = data.tag == IO_REPARSE_TAG_SYMLINK;
+    if (!symlink && data.tag != IO_REPARSE_TAG_MOUNT_POINT)
+        return std::nullopt;
+    // A symbolic link's names follow its flags; a junction's, the header.
+    DWORD flags = 0;
+    std::size_t names = sizeof data;
+    if (symlink) {
+        std::memcpy(&flags, buffer + sizeof data, sizeof flags);
+        names += sizeof flags;
+    }
+    if (names + data.substituteOffset + data.substituteLength > got)
+        return std::nullopt;
+    std::wstring target(data.substituteLength / sizeof(wchar_t), L'\0');
+    std::memcpy(target.data(), buffer + names + data.substituteOffset, data.substituteLength);
+    if (symlink && (flags & kSymlinkRelative))
+        return Normalized(path.substr(0, path.rfind(L'\\') + 1) + target);
+    if (target.starts_with(LR"(\??\UNC\)"))
+        return LR"(\\?\UNC\)" + target.substr(8);
+    if (target.starts_with(LR"(\??\)"))
+        return LR"(\\?\)" + target.substr(4);
+    return std::nullopt;
+}
+
+// A long path with every link on the way from position `from` replaced by
+// what it names, each only where it may be followed, and the links inside
+// what it names in turn. `followedLast` tells whether the last name was a
+// link. None where a link may not be followed (EACCES) or there are too
+// many of them (ELOOP).
+std::optional<std::wstring> FollowLinks(std::wstring path, std::size_t from, bool *followedLast) {
+    for (int hops = 0; hops < 63; ++hops) {
+        bool replaced = false;
+        for (std::size_t start = std::max(from, RootEnd(path)); start < path.size() && !replaced;) {
+            std::size_t end = path.find(L'\\', start);
+            if (end == std::wstring::npos)
+                end = path.size();
+            const bool isLast = end == path.size();
+            const std::wstring prefix = path.substr(0, end);
+            start = end + 1;
+            if (!IsReparsePoint(::GetFileAttributesW(prefix.c_str())))
+                continue;
+            // A reparse point of another kind is taken as what it stands for.
+            const std::optional<std::wstring> target = LinkTarget(prefix);
+            if (!target)
+                continue;
+            if (!MayFollow(prefix)) {
+                errno = EACCES;
+                return std::nullopt;
+            }
+            if (isLast && followedLast)
+                *followedLast = true;
+            path = *target + path.substr(end);
+            from = 0; // what the link names is walked from its root
+            replaced = true;
+        }
+        if (!replaced)
+            return path;
+    }
+    errno = ELOOP;
+    return std::nullopt;
+}
+
+// How many names the target has, and whether it carries named streams
+// (which a replacement would not).
+void ReadNamesAndStreams(TTarget &target) {
+    const THandle file(::CreateFileW(target.path.c_str(), FILE_READ_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (file.Valid() && ::GetFileInformationByHandle(file.get(), &info))
+        target.links = info.nNumberOfLinks;
+    // A stream's entry: the offset of the next, then its name.
+    alignas(8) unsigned char streams[64 * 1024];
+    if (!file.Valid() ||
+        !::GetFileInformationByHandleEx(file.get(), FileStreamInfo, streams, sizeof streams)) {
+        // More than the room holds is more than its content; otherwise a
+        // file system without streams.
+        target.namedStreams = file.Valid() && ::GetLastError() == ERROR_MORE_DATA;
+        return;
+    }
+    for (std::size_t at = 0;;) {
+        const auto *stream = reinterpret_cast<const FILE_STREAM_INFO *>(streams + at);
+        const std::wstring_view name(stream->StreamName,
+                                     stream->StreamNameLength / sizeof(wchar_t));
+        if (name != L"::$DATA")
+            target.namedStreams = true;
+        if (stream->NextEntryOffset == 0 || at + stream->NextEntryOffset >= sizeof streams)
+            break;
+        at += stream->NextEntryOffset;
+    }
+}
+
 } // namespace
 
 std::optional<TTarget> Resolve(const TFilePlace &place) {
     TTarget target;
     target.folder = FolderPath(place);
     target.path = LongPath(place);
+    target.name = place.name;
     if (target.folder.empty() || place.name.isEmpty() || place.name.contains('/') ||
-        place.name.contains('\\')) {
+        place.name.contains('\\') || NameFault(place.name) != TNameFault::None) {
         errno = EINVAL;
         return std::nullopt;
     }
-    // Every link on the way, in the folder part as at the name.
+    // Every link on the way, in the folder part as at the name, and the
+    // links inside what each names: a link at the name is written through,
+    // in the folder of the file it names.
     if (!place.folder) {
-        for (const std::wstring &folder : FoldersOf(target.folder)) {
-            if (IsReparsePoint(::GetFileAttributesW(folder.c_str())) && !MayFollow(folder)) {
-                errno = EACCES;
-                return std::nullopt;
-            }
-        }
+        const std::optional<std::wstring> folder = FollowLinks(target.folder, 0, nullptr);
+        if (!folder)
+            return std::nullopt;
+        target.folder = *folder;
+        target.path =
+            target.folder + (target.folder.ends_with(L'\\') ? L"" : L"\\") + Wide(place.name);
+    }
+    // The folder's part is walked already (or held open).
+    const std::optional<std::wstring> path =
+        FollowLinks(target.path, target.path.rfind(L'\\') + 1, &target.throughLink);
+    if (!path)
+        return std::nullopt;
+    if (target.throughLink) {
+        const std::size_t slash = path->rfind(L'\\');
+        target.folder = path->substr(0, slash);
+        target.path = *path;
+        target.name = Utf8(path->c_str() + slash + 1);
     }
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExW(target.path.c_str(), GetFileExInfoStandard, &data)) {
         const DWORD error = ::GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND)
+        if (error == ERROR_FILE_NOT_FOUND && !target.throughLink)
             return target;
-        errno = ErrnoOf(error);
+        // A link to nothing is not written through.
+        errno = target.throughLink ? EACCES : ErrnoOf(error);
         return std::nullopt;
-    }
-    if (IsReparsePoint(data.dwFileAttributes)) {
-        if (!MayFollow(target.path)) {
-            errno = EACCES;
-            return std::nullopt;
-        }
-        target.throughLink = true;
-        // What the link names.
-        THandle file(::CreateFileW(target.path.c_str(), FILE_READ_ATTRIBUTES,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (!file.Valid() || !::GetFileInformationByHandle(file.get(), &info)) {
-            errno = file.Valid() ? EIO : ErrnoOf(::GetLastError());
-            if (errno == ENOENT)
-                errno = EACCES; // a link to nothing is not written through
-            return std::nullopt;
-        }
-        data.dwFileAttributes = info.dwFileAttributes;
     }
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         errno = EISDIR;
@@ -139,6 +263,8 @@ std::optional<TTarget> Resolve(const TFilePlace &place) {
     }
     target.exists = true;
     target.attributes = data.dwFileAttributes;
+    target.created = data.ftCreationTime;
+    ReadNamesAndStreams(target);
     return target;
 }
 
@@ -154,9 +280,6 @@ THandle OpenForReading(const TFilePlace &place) {
     return file;
 }
 
-namespace {
-
-// What is left to read of an open file.
 std::optional<QByteArray> ReadToEnd(HANDLE file) {
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file, &size) || size.QuadPart > std::numeric_limits<qsizetype>::max() / 2)
@@ -173,8 +296,6 @@ std::optional<QByteArray> ReadToEnd(HANDLE file) {
         content.append(buffer, read);
     }
 }
-
-} // namespace
 
 } // namespace windows
 
@@ -195,15 +316,15 @@ bool WritingRefused(const TFilePlace &place) {
     auto refused = [](DWORD error) {
         return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT;
     };
-    // A file of ours made in the folder and removed at once answers for
+    // A file of ours made in the folder and gone when closed answers for
     // the folder.
-    const std::wstring folder = windows::FolderPath(place);
-    wchar_t probe[MAX_PATH + 1];
-    const std::wstring probeFolder = folder;
-    if (::GetTempFileNameW(probeFolder.c_str(), L"srt", 0, probe) != 0) {
-        ::DeleteFileW(probe);
+    const std::wstring probe = windows::FolderPath(place) + L"\\" +
+                               windows::Wide(NewTemporaryName(place.name, windows::kNameLimit));
+    const windows::THandle made(
+        ::CreateFileW(probe.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                      FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (made.Valid())
         return false;
-    }
     if (!refused(::GetLastError()))
         return false;
     const std::wstring path = windows::LongPath(place);

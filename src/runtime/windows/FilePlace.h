@@ -17,21 +17,31 @@ struct TFolder::TNative {
 
 namespace windows {
 
-// A place's file: its long path, and what is there.
+// A place's file: its long path, and what is there. Where a link (a symbolic
+// link, a junction) stands at the place's name, the file it names: that is
+// the file written, in its own folder, and the link stays.
 struct TTarget {
     std::wstring folder; // long path of the folder
     std::wstring path;   // long path of the file
+    QByteArray name;     // the file's name in its folder (UTF-8)
     bool exists = false; // a regular file is there
     DWORD attributes = 0;
+    FILETIME created{};
+    DWORD links = 1;           // its names (hard links)
+    bool namedStreams = false; // it carries streams besides its content
     bool throughLink = false;
 };
 
-// The place's file. None where a link at its name may not be followed, or
-// something other than a regular file is there (a folder, a device).
+// The place's file. None (EINVAL) for a name that names no file of its own
+// (NameFault), and none where a link at its name may not be followed or
+// names nothing, or something other than a regular file is there (a
+// folder, a device).
 std::optional<TTarget> Resolve(const TFilePlace &place);
 
 // Opens the place's regular file for reading; not valid for anything else.
 THandle OpenForReading(const TFilePlace &place);
+// What is left to read of an open file.
+std::optional<QByteArray> ReadToEnd(HANDLE file);
 
 } // namespace windows
 } // namespace runtime

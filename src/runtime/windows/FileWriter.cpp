@@ -1,65 +1,150 @@
 #include "runtime/FileWriter.h"
 
+#include "runtime/InPlaceWrite.h"
+#include "runtime/Wipe.h"
 #include "runtime/WriteState.h"
+#include "runtime/windows/ContentLock.h"
 #include "runtime/windows/FileIo.h"
 #include "runtime/windows/FilePlace.h"
 #include "runtime/windows/Path.h"
 #include "runtime/windows/PrivateAccess.h"
 #include "runtime/windows/Replacement.h"
 
+#include <atomic>
 #include <cerrno>
 
 namespace runtime {
 
 namespace {
 
-using windows::TBegin;
 using windows::THandle;
 
-enum class TInPlace { Written, Failed, Damaged };
+// The open file as the shared write in place writes it.
+class THandleFile final : public TInPlaceFile {
+public:
+    explicit THandleFile(HANDLE file) : file_(file) {}
+    bool WriteAt(QByteArrayView bytes, qint64 at) override {
+        errno = 0;
+        return Done(windows::WriteAll(file_, bytes, at));
+    }
+    bool Sync() override {
+        errno = 0;
+        return Done(windows::FlushFile(file_));
+    }
+    bool Cut(qint64 size) override {
+        errno = 0;
+        FILE_END_OF_FILE_INFO end{};
+        end.EndOfFile.QuadPart = size;
+        return Done(::SetFileInformationByHandle(file_, FileEndOfFileInfo, &end, sizeof end) !=
+                    FALSE);
+    }
+
+private:
+    // errno from the system's error where it failed, unless a test's
+    // stand-in set it.
+    static bool Done(bool done) {
+        if (!done && errno == 0)
+            windows::SetErrnoFromLastError();
+        return done;
+    }
+    HANDLE file_;
+};
+
+// While a write in place runs, a console's Ctrl+C, Ctrl+Break, closing,
+// log-off or shut-down waits for it (on the thread the system runs console
+// handlers on) and then goes on to the handlers before, so that none ends
+// the write half-way. TerminateProcess cannot be held back.
+std::atomic<bool> writingInPlace{false};
+
+BOOL WINAPI WaitForTheWrite(DWORD) {
+    while (writingInPlace.load())
+        ::Sleep(10);
+    return FALSE;
+}
+
+class TEndsHeldBack {
+public:
+    TEndsHeldBack() {
+        writingInPlace = true;
+        ::SetConsoleCtrlHandler(WaitForTheWrite, TRUE);
+    }
+    ~TEndsHeldBack() {
+        writingInPlace = false;
+        ::SetConsoleCtrlHandler(WaitForTheWrite, FALSE);
+    }
+    TEndsHeldBack(const TEndsHeldBack &) = delete;
+    TEndsHeldBack &operator=(const TEndsHeldBack &) = delete;
+};
+
+// How long a write in place waits for another one, or a read, to end.
+constexpr int kContentLockWaitMs = 2000;
+
+// Reserves room for `size` bytes without moving the file's end (no zeros
+// show while it is written); false only where the disk is full.
+bool ReserveRoom(HANDLE file, qint64 size) {
+    FILE_ALLOCATION_INFO room{};
+    room.AllocationSize.QuadPart = size;
+    if (::SetFileInformationByHandle(file, FileAllocationInfo, &room, sizeof room))
+        return true;
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_DISK_FULL && error != ERROR_HANDLE_DISK_FULL)
+        return true; // a file system that reserves nothing ahead
+    errno = ENOSPC;
+    return false;
+}
 
 // Writes `content` over the file where it stands (a folder that admits no
 // new file): the old bytes are read first and put back when anything
-// fails. The program's own readers wait for the store's lock.
-TInPlace WriteInPlace(const windows::TTarget &target, QByteArrayView content) {
-    windows::Step("open");
+// fails, wiped when done. The program's own readers wait for the store's
+// lock.
+TInPlace WriteInPlace(const windows::TTarget &target, QByteArrayView content,
+                      const TWriteRules &rules) {
+    InPlaceStep("open");
     THandle file(::CreateFileW(target.path.c_str(), GENERIC_READ | GENERIC_WRITE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    LARGE_INTEGER size{};
-    if (!file.Valid() || !::GetFileSizeEx(file.get(), &size)) {
+                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file.Valid()) {
         windows::SetErrnoFromLastError();
         return TInPlace::Failed;
     }
-    std::optional<QByteArray> old = windows::ReadAll(file.get(), size.QuadPart);
+    // No other write in place, from this machine or another on the same
+    // share, and no read of the program's, while this one runs; what the
+    // file is, is read once it is held.
+    const windows::TContentLock lock(file.get(), true, kContentLockWaitMs);
+    if (!lock.Locked()) {
+        errno = EWOULDBLOCK;
+        return TInPlace::Failed;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file.get(), &info)) {
+        windows::SetErrnoFromLastError();
+        return TInPlace::Failed;
+    }
+    if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) {
+        errno = EAGAIN; // replaced since it was looked at
+        return TInPlace::Failed;
+    }
+    InPlaceStep("read");
+    const qint64 size = (qint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    std::optional<QByteArray> old = windows::ReadAll(file.get(), size);
     if (!old) {
         windows::SetErrnoFromLastError();
         return TInPlace::Failed;
     }
-    auto setEnd = [&file](qint64 end) {
-        LARGE_INTEGER at{};
-        at.QuadPart = end;
-        return ::SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN) &&
-               ::SetEndOfFile(file.get());
-    };
+    const TWipeOnExit wipeOld(*old);
     // Room first, so that a full disk fails before a byte is changed.
-    windows::Step("room");
-    if (content.size() > old->size() && !setEnd(content.size())) {
-        windows::SetErrnoFromLastError();
-        setEnd(old->size());
-        return TInPlace::Failed;
+    if (content.size() > old->size()) {
+        InPlaceStep("room");
+        if (!ReserveRoom(file.get(), content.size()))
+            return TInPlace::Failed;
     }
-    windows::Step("write");
-    bool done = windows::WriteAll(file.get(), content, 0);
-    windows::Step("sync");
-    done = done && windows::FlushFile(file.get());
-    windows::Step("cut");
-    done = done && setEnd(content.size()) && windows::FlushFile(file.get());
-    if (done)
+    THandleFile written(file.get());
+    const TEndsHeldBack heldBack;
+    if (WriteOver(written, content, *old, rules))
         return TInPlace::Written;
-    const int error = errno != 0 ? errno : windows::ErrnoOf(::GetLastError());
-    const bool restored = windows::WriteAll(file.get(), *old, 0) && setEnd(old->size()) &&
-                          ::FlushFileBuffers(file.get());
+    // What failed is what the caller is told, not what the restore met.
+    const int error = errno;
+    const bool restored = PutBack(written, *old);
     errno = error;
     return restored ? TInPlace::Failed : TInPlace::Damaged;
 }
@@ -73,7 +158,6 @@ struct TFileWriter::TState : TWriteState<windows::TReplacement> {
 
 TFileWriter::TFileWriter(const TFilePlace &place, const TWriteRules &rules)
     : d_(std::make_unique<TState>()) {
-    using TMode = TState::TMode;
     d_->rules = rules;
     errno = 0;
     d_->target = windows::Resolve(place);
@@ -88,34 +172,22 @@ TFileWriter::TFileWriter(const TFilePlace &place, const TWriteRules &rules)
         return;
     }
     if (!target.throughLink)
-        windows::RemoveStaleTemporaries(target, place.name);
-    switch (d_->replacement.Begin(target, place.name, rules)) {
-    case TBegin::Begun:
-        d_->mode = TMode::Replace;
-        break;
-    case TBegin::Failed:
-        d_->Fail();
-        break;
-    case TBegin::NotPossible: {
-        // A folder that admits no new file: an existing file the user may
-        // write is written where it stands; a private one only where
-        // nobody else may open it.
-        bool mayWriteInPlace = target.exists;
-        if (mayWriteInPlace && rules.privateFile) {
-            THandle file(::CreateFileW(target.path.c_str(), READ_CONTROL,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-            mayWriteInPlace = file.Valid() && windows::OpenToTheUserAlone(file.get());
-        }
-        if (mayWriteInPlace) {
-            d_->mode = TMode::InPlace;
-        } else {
-            errno = EACCES;
-            d_->Fail();
-        }
-        break;
+        windows::RemoveStaleTemporaries(target);
+    // Other names (hard links) and named streams are kept only by a write
+    // in place. A private file is written in place only where nobody else
+    // may open it, and never with other names, which keep the old file.
+    TTargetFacts facts;
+    facts.exists = target.exists;
+    facts.keptOnlyInPlace = target.links > 1 || target.namedStreams;
+    facts.mayWriteInPlace = true;
+    if (target.exists && rules.privateFile) {
+        THandle file(::CreateFileW(target.path.c_str(), READ_CONTROL,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        facts.mayWriteInPlace =
+            target.links == 1 && file.Valid() && windows::OpenToTheUserAlone(file.get());
     }
-    }
+    d_->Choose(facts, [&] { return d_->replacement.Begin(target, rules); });
 }
 
 TFileWriter::~TFileWriter() = default;
@@ -128,7 +200,7 @@ bool TFileWriter::Commit(QByteArrayView last) {
     errno = 0;
     return d_->Commit(
         last, [this] { return d_->replacement.Finish(*d_->target); },
-        [this](QByteArrayView content) { return WriteInPlace(*d_->target, content); });
+        [this](QByteArrayView content) { return WriteInPlace(*d_->target, content, d_->rules); });
 }
 
 bool TFileWriter::Damaged() const {

@@ -5,6 +5,7 @@
 // old DOS rules would change ("CON", a trailing dot) stands in the way.
 
 #include "runtime/FilePlace.h"
+#include "runtime/TemporaryName.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,6 +15,9 @@
 #include <windows.h>
 
 namespace runtime::windows {
+
+// A name in a folder is at most 255 UTF-16 units long.
+constexpr TNameLimit kNameLimit{255, TNameLimit::TUnits::Utf16};
 
 std::wstring Wide(const QByteArray &utf8);
 QByteArray Utf8(const wchar_t *text, qsizetype length = -1);

@@ -34,4 +34,29 @@ QString PathText(const QByteArray &nativePath) {
     return QDir::toNativeSeparators(QString::fromUtf8(nativePath));
 }
 
+TNameFault NameFault(const QByteArray &name) {
+    if (name.contains(':'))
+        return TNameFault::Stream;
+    for (const char c : name)
+        if ((c >= 0 && c < 32) || QByteArrayView("<>\"|?*").contains(c))
+            return TNameFault::Character;
+    if (name.endsWith('.') || name.endsWith(' '))
+        return TNameFault::TrailingDotOrSpace;
+    // A device's name stands before the first dot, spaces after it ignored
+    // ("CON .txt" is the console); COM and LPT also take the superscript
+    // digits ¹, ² and ³.
+    QString base =
+        QString::fromUtf8(name.first(name.contains('.') ? name.indexOf('.') : name.size()))
+            .toUpper();
+    while (base.endsWith(u' '))
+        base.chop(1);
+    static const QStringList devices = {QStringLiteral("CON"),    QStringLiteral("PRN"),
+                                        QStringLiteral("AUX"),    QStringLiteral("NUL"),
+                                        QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
+    const bool numbered = base.size() == 4 &&
+                          (base.startsWith(u"COM") || base.startsWith(u"LPT")) &&
+                          (QStringView(u"123456789\u00b9\u00b2\u00b3").contains(base.back()));
+    return devices.contains(base) || numbered ? TNameFault::DeviceName : TNameFault::None;
+}
+
 } // namespace runtime

@@ -1,81 +1,200 @@
 #include "runtime/windows/Replacement.h"
 
-#include "runtime/SystemRandom.h"
+#include "runtime/TemporaryName.h"
+#include "runtime/WriteState.h"
 #include "runtime/windows/FileIo.h"
 #include "runtime/windows/Path.h"
 #include "runtime/windows/PrivateAccess.h"
+#include "runtime/windows/User.h"
 
 #include <aclapi.h>
 
 #include <cerrno>
+#include <cstring>
+#include <vector>
 
 namespace runtime::windows {
 
 namespace {
 
-constexpr wchar_t kPrefix[] = L".sortena-unsaved-";
-// A temporary file younger than this may still be written by a writer that
-// has not opened it yet.
-constexpr qint64 kStaleAfter100ns = 5LL * 10'000'000;
+// The information classes of a rename by handle (the headers of older
+// toolchains lack the newer one).
+constexpr int kRenameInfo = 3;    // FileRenameInfo
+constexpr int kRenameInfoEx = 22; // FileRenameInfoEx, Windows 10 1607 and later
+constexpr DWORD kReplaceIfExists = 0x1;
+constexpr DWORD kPosixSemantics = 0x2;
 
-std::wstring RandomPart() {
-    unsigned char bytes[8];
-    SystemRandomBytes(bytes, sizeof bytes);
-    std::wstring hex;
-    for (const unsigned char b : bytes) {
-        constexpr wchar_t digits[] = L"0123456789abcdef";
-        hex += digits[b >> 4];
-        hex += digits[b & 15];
-    }
-    return hex;
+// FILE_RENAME_INFO as both information classes read it: a BOOLEAN for the
+// plain one, flags for the newer one, in the same first field.
+bool SetRename(HANDLE file, const std::wstring &path, int infoClass, DWORD flags) {
+    struct TRenameHead {
+        DWORD flags; // ReplaceIfExists is its first byte
+        HANDLE rootDirectory;
+        DWORD fileNameLength;
+    };
+    const std::size_t nameBytes = path.size() * sizeof(wchar_t);
+    const std::size_t nameAt = offsetof(FILE_RENAME_INFO, FileName);
+    std::vector<unsigned char> buffer(nameAt + nameBytes + sizeof(wchar_t), 0);
+    TRenameHead head{flags, nullptr, DWORD(nameBytes)};
+    static_assert(offsetof(TRenameHead, fileNameLength) ==
+                  offsetof(FILE_RENAME_INFO, FileNameLength));
+    std::memcpy(buffer.data(), &head, sizeof head);
+    std::memcpy(buffer.data() + nameAt, path.data(), nameBytes);
+    return ::SetFileInformationByHandle(file, FILE_INFO_BY_HANDLE_CLASS(infoClass), buffer.data(),
+                                        DWORD(buffer.size())) != FALSE;
 }
 
-// Gives `file` the DACL of the file at `path`, as far as the user may.
-void CopySecurity(const std::wstring &path, HANDLE file) {
+bool HeldByAnother(DWORD error) {
+    return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
+           error == ERROR_LOCK_VIOLATION;
+}
+
+// Marks the open file for deletion when its last handle closes.
+void DeleteThrough(HANDLE file) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+// Gives `file` the owner and the DACL of the file at `path`; false where
+// they cannot be read or set (the file would otherwise be open to whom the
+// folder lets in, or belong to the writer rather than the file's owner).
+bool CopySecurity(const std::wstring &path, HANDLE file) {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
+    PSID owner = nullptr;
     PACL dacl = nullptr;
-    if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                                nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
-        return;
+    if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT,
+                                OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+                                nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS) {
+        errno = EACCES;
+        return false;
+    }
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
     ::GetSecurityDescriptorControl(descriptor, &control, &revision);
-    const SECURITY_INFORMATION what =
+    SECURITY_INFORMATION what =
         DACL_SECURITY_INFORMATION |
         ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
                                        : UNPROTECTED_DACL_SECURITY_INFORMATION);
-    ::SetSecurityInfo(file, SE_FILE_OBJECT, what, nullptr, nullptr, dacl, nullptr);
+    // Another owner (an administrator's store of the user's file) is kept
+    // where the writer may set it.
+    if (owner && !IsUsersOwner(owner))
+        what |= OWNER_SECURITY_INFORMATION;
+    const DWORD set = ::SetSecurityInfo(file, SE_FILE_OBJECT, what, owner, nullptr, dacl, nullptr);
     ::LocalFree(descriptor);
+    if (set != ERROR_SUCCESS) {
+        errno = ErrnoOf(set);
+        return false;
+    }
+    return true;
+}
+
+// Flushes the folder's entries, so that the new name lasts a power cut:
+// NTFS writes a folder's metadata out for a handle opened for writing
+// (FlushFileBuffers). Where the folder cannot be opened so, its file
+// system's journal alone keeps the rename.
+void FlushFolder(const std::wstring &folder) {
+    const THandle handle(::CreateFileW(
+        folder.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (handle.Valid())
+        FlushFile(handle.get());
+}
+
+// Whether the file at `path` is the user's (or its owner cannot be read,
+// and no other owner is known to keep).
+bool OwnedByTheUser(const std::wstring &path) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    PSID owner = nullptr;
+    if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                                nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+        return true;
+    const bool own = !owner || IsUsersOwner(owner);
+    ::LocalFree(descriptor);
+    return own;
+}
+
+// Compresses the new file as the target is (NTFS compression).
+bool Compress(HANDLE file) {
+    USHORT format = COMPRESSION_FORMAT_DEFAULT;
+    DWORD returned = 0;
+    return ::DeviceIoControl(file, FSCTL_SET_COMPRESSION, &format, sizeof format, nullptr, 0,
+                             &returned, nullptr) != FALSE;
+}
+
+// Whether the user owns the open file: as the user, or as the owner the
+// user's token gives new files (the administrators' group, elevated).
+bool UsersOwn(HANDLE file) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    PSID owner = nullptr;
+    if (::GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                          nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    const bool own = owner && IsUsersOwner(owner);
+    ::LocalFree(descriptor);
+    return own;
+}
+
+qint64 Ticks(const FILETIME &time) {
+    return qint64((quint64(time.dwHighDateTime) << 32) | time.dwLowDateTime);
 }
 
 } // namespace
 
-void RemoveStaleTemporaries(const TTarget &target, const QByteArray &name) {
-    const std::wstring suffix = L"." + Wide(name);
-    const std::wstring pattern = target.folder + L"\\" + kPrefix + L"*" + suffix;
+bool RenameOver(HANDLE file, const std::wstring &path) {
+    // Other programs (a virus scanner, the indexer, a sync client) open a
+    // file for a moment; one that holds it without delete sharing is
+    // waited for, up to about a second.
+    DWORD pause = 10;
+    for (int attempt = 0;; ++attempt) {
+        if (SetRename(file, path, kRenameInfoEx, kReplaceIfExists | kPosixSemantics))
+            return true;
+        DWORD error = ::GetLastError();
+        if (!HeldByAnother(error)) {
+            // No POSIX semantics here (an older Windows, FAT, a share).
+            if (SetRename(file, path, kRenameInfo, TRUE))
+                return true;
+            error = ::GetLastError();
+        }
+        if (!HeldByAnother(error) || attempt == 7) {
+            errno = ErrnoOf(error);
+            return false;
+        }
+        ::Sleep(pause);
+        pause *= 2;
+    }
+}
+
+void RemoveStaleTemporaries(const TTarget &target) {
+    const std::wstring pattern = target.folder + L"\\.sortena-unsaved-*";
     WIN32_FIND_DATAW found{};
     HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return;
-    FILETIME nowFile{};
-    ::GetSystemTimeAsFileTime(&nowFile);
-    const qint64 now = (qint64(nowFile.dwHighDateTime) << 32) | nowFile.dwLowDateTime;
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
     do {
-        const std::wstring file = found.cFileName;
-        // Exactly the naming: prefix, sixteen hex digits, the target's name.
-        if (file.size() != wcslen(kPrefix) + 16 + suffix.size() || !file.ends_with(suffix) ||
-            (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+        const QByteArray name = Utf8(found.cFileName);
+        if (!IsTemporaryNameOf(name, target.name, kNameLimit))
             continue;
-        const qint64 written = (qint64(found.ftLastWriteTime.dwHighDateTime) << 32) |
-                               found.ftLastWriteTime.dwLowDateTime;
-        if (now - written < kStaleAfter100ns)
+        // A running write holds its file open for itself alone, so the file
+        // opens here only when no write has it; what it is, is read from
+        // the open file, which is removed through the same handle.
+        const std::wstring path = target.folder + L"\\" + found.cFileName;
+        const THandle file(::CreateFileW(
+            path.c_str(), DELETE | READ_CONTROL | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+            FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!file.Valid() || !::GetFileInformationByHandle(file.get(), &info))
             continue;
-        // A running write holds its file open for itself alone, so the
-        // file can be opened here only when no write has it.
-        const std::wstring path = target.folder + L"\\" + file;
-        THandle open(::CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_DELETE_ON_CLOSE,
-                                   nullptr));
+        const TFoundFile candidate{name,
+                                   (info.dwFileAttributes &
+                                    (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0,
+                                   UsersOwn(file.get()),
+                                   (info.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0,
+                                   (Ticks(now) - Ticks(info.ftLastWriteTime)) / 10'000'000};
+        if (IsLeftOverTemporary(candidate, target.name, kNameLimit))
+            DeleteThrough(file.get());
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
 }
@@ -86,25 +205,41 @@ TReplacement::~TReplacement() {
 
 void TReplacement::Discard() {
     if (file_.Valid()) {
+        DeleteThrough(file_.get());
         file_.Reset();
-        ::DeleteFileW(path_.c_str());
     }
 }
 
-TBegin TReplacement::Begin(const TTarget &target, const QByteArray &name,
-                           const TWriteRules &rules) {
+TBegin TReplacement::Begin(const TTarget &target, const TWriteRules &rules) {
     privateFile_ = rules.privateFile;
     TPrivateAccess access;
+    if (rules.privateFile && !access.Attributes()) {
+        errno = EACCES; // never a "private" file open to whom the folder lets in
+        return TBegin::Failed;
+    }
+    if (TemporaryFilesRefused()) {
+        errno = EACCES;
+        return TBegin::NotPossible;
+    }
+    // An encrypted target (EFS) is replaced by a file encrypted from its
+    // first byte; a list the user encrypted is never saved in the clear.
+    const DWORD encrypted = target.attributes & FILE_ATTRIBUTE_ENCRYPTED;
+    // The right to give the file another owner is asked for only where the
+    // target has one (a user may make files where that right is not theirs).
+    const DWORD ownerAccess =
+        target.exists && !privateFile_ && !OwnedByTheUser(target.path) ? WRITE_OWNER : 0;
     for (int attempt = 0; attempt < 8; ++attempt) {
-        path_ = target.folder + L"\\" + kPrefix + RandomPart() + L"." + Wide(name);
+        const std::wstring path =
+            target.folder + L"\\" + Wide(NewTemporaryName(target.name, kNameLimit));
         // Private from the first byte: the user's DACL alone. Otherwise the
-        // folder's inherited rights, as a new file has them (an existing
-        // target's own are copied before it is replaced).
-        file_.Reset(::CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC,
+        // folder's inherited rights, as a new file has them, until an
+        // existing target's own are copied.
+        file_.Reset(::CreateFileW(path.c_str(),
+                                  GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC | ownerAccess,
                                   0, rules.privateFile ? access.Attributes() : nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_HIDDEN, nullptr));
+                                  FILE_ATTRIBUTE_HIDDEN | encrypted, nullptr));
         if (file_.Valid())
-            return TBegin::Begun;
+            return KeepWhatTheTargetIs(target) ? TBegin::Begun : TBegin::NotPossible;
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
             continue;
@@ -114,6 +249,25 @@ TBegin TReplacement::Begin(const TTarget &target, const QByteArray &name,
     }
     errno = EEXIST;
     return TBegin::Failed;
+}
+
+bool TReplacement::KeepWhatTheTargetIs(const TTarget &target) {
+    if (!target.exists)
+        return true;
+    BY_HANDLE_FILE_INFORMATION made{};
+    const bool kept =
+        // The owner and the rights (a private file keeps the user's own).
+        (privateFile_ || CopySecurity(target.path, file_.get())) &&
+        ::GetFileInformationByHandle(file_.get(), &made) &&
+        // Encrypted where the target is: the system may have refused it.
+        (made.dwFileAttributes & FILE_ATTRIBUTE_ENCRYPTED) ==
+            (target.attributes & FILE_ATTRIBUTE_ENCRYPTED) &&
+        (!(target.attributes & FILE_ATTRIBUTE_COMPRESSED) || Compress(file_.get()));
+    if (!kept) {
+        errno = EACCES;
+        Discard();
+    }
+    return kept;
 }
 
 bool TReplacement::Write(QByteArrayView piece) {
@@ -135,32 +289,31 @@ bool TReplacement::Finish(const TTarget &target) {
         Discard();
         return false;
     }
-    // Hidden while it was written; the target's own attributes (or none)
-    // after.
+    // What the target is goes to the new file first, then the new file
+    // takes the target's name in one step. (ReplaceFileW keeps the same,
+    // but is not one step: the target can be missing, or left under
+    // another name, in between.)
+    // Its rights were settled when it was made (KeepWhatTheTargetIs); its
+    // attributes and creation time are the target's.
     FILE_BASIC_INFO basic{};
     basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-    ::SetFileInformationByHandle(file_.get(), FileBasicInfo, &basic, sizeof basic);
-    // The target's rights and attributes go to the new file first (a private
-    // file keeps its own), then the new file takes the target's name in one
-    // step. (ReplaceFileW would keep them too, but is not one step: the
-    // target can be missing, or left under another name, in between.)
-    if (target.exists && !privateFile_) {
-        CopySecurity(target.path, file_.get());
+    if (target.exists) {
+        basic.CreationTime.LowPart = target.created.dwLowDateTime;
+        basic.CreationTime.HighPart = LONG(target.created.dwHighDateTime);
         basic.FileAttributes =
             target.attributes & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
                                  FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
         if (basic.FileAttributes == 0)
             basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-        ::SetFileInformationByHandle(file_.get(), FileBasicInfo, &basic, sizeof basic);
     }
-    file_.Reset();
-    const bool moved = ::MoveFileExW(path_.c_str(), target.path.c_str(),
-                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
-    if (!moved) {
-        SetErrnoFromLastError();
-        ::DeleteFileW(path_.c_str());
+    // No longer hidden: from here on it is the file.
+    ::SetFileInformationByHandle(file_.get(), FileBasicInfo, &basic, sizeof basic);
+    if (!RenameOver(file_.get(), target.path)) {
+        Discard();
         return false;
     }
+    file_.Reset();
+    FlushFolder(target.folder);
     return true;
 }
 

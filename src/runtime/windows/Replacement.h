@@ -1,25 +1,25 @@
 #pragma once
-// The temporary file that replaces a target on Windows: made beside it as
-// ".sortena-unsaved-HHHHHHHHHHHHHHHH.NAME" (a new name, never an existing
-// file or link), hidden, opened for this writer alone (no other process can
-// open it while it is written), flushed, then moved over the target in one
-// step (MoveFileExW with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-// with the target's DACL and attributes, or for a private file with the
-// user's own DACL. One that is given up is removed; one that a killed
-// writer left is removed by the next write of the same target.
+// The temporary file that replaces a target on Windows: made beside it
+// under the program's temporary naming (a new name, never an existing file
+// or link), hidden while it is unfinished, opened for this writer alone (no
+// other process can open it while it is written), with the target's owner,
+// DACL, encryption and compression from the start (or, for a private file,
+// the user's own DACL), flushed, given the target's attributes and creation
+// time, then renamed over the target through its own handle. One that is
+// given up is removed through that handle; one that a killed writer left
+// is removed by the next write of the same target.
 
 #include "runtime/FileWriter.h"
+#include "runtime/WriteState.h"
 #include "runtime/windows/FilePlace.h"
 #include "runtime/windows/Handle.h"
 
 namespace runtime::windows {
 
 // Removes the temporary files of the target that killed writes left in its
-// folder: of exactly the program's naming, a few seconds old, and open in
-// no running write.
-void RemoveStaleTemporaries(const TTarget &target, const QByteArray &name);
-
-enum class TBegin { Begun, Failed, NotPossible };
+// folder (see runtime/TemporaryName.h): the user's, still hidden, stale,
+// and open in no running write.
+void RemoveStaleTemporaries(const TTarget &target);
 
 class TReplacement {
 public:
@@ -28,20 +28,33 @@ public:
     TReplacement(const TReplacement &) = delete;
     TReplacement &operator=(const TReplacement &) = delete;
 
-    // NotPossible where the folder admits no new file (then an existing file
-    // may be written in place).
-    TBegin Begin(const TTarget &target, const QByteArray &name, const TWriteRules &rules);
+    // NotPossible where the folder admits no new file, or where what the
+    // target is cannot be given to one (then an existing file may be
+    // written in place).
+    TBegin Begin(const TTarget &target, const TWriteRules &rules);
     bool Write(QByteArrayView piece);
-    // Flushed and moved over the target.
+    // Flushed and renamed over the target.
     bool Finish(const TTarget &target);
     // Removes the temporary file after a failure.
     void Discard();
 
 private:
+    // Gives the new file what the existing target is that a write of new
+    // content keeps (see TFileWriter): its owner and DACL, or for a private
+    // file the user's own, its encryption and compression. False (and the
+    // file gone) where any of it cannot be had.
+    bool KeepWhatTheTargetIs(const TTarget &target);
+
     THandle file_;
-    std::wstring path_;
     qint64 written_ = 0;
     bool privateFile_ = false;
 };
+
+// Renames the open `file` (opened with DELETE access) to `path` in its own
+// folder, replacing a file there. Where the system allows it, even a target
+// that other programs hold open with delete sharing is replaced (POSIX
+// semantics, Windows 10 1607 and later on NTFS); a target held without it is
+// waited for a little.
+bool RenameOver(HANDLE file, const std::wstring &path);
 
 } // namespace runtime::windows

@@ -31,13 +31,53 @@ TStreamWrite WriteAll(HANDLE handle, QByteArrayView bytes) {
     return TStreamWrite::Written;
 }
 
-// The names by which Windows reaches a character device from any folder.
-bool IsDeviceName(const QByteArray &path) {
-    const QByteArray name = path.toUpper();
-    return name == "NUL" || name == "CON" || name == "CONOUT$" || name.startsWith("\\\\.\\");
+// The device a path names: NUL in any folder (as the shell's >NUL writes
+// to it), or a device by its own path ("\\.\NAME"); empty for anything
+// else. The other devices' names are refused as file names (NameFault).
+std::wstring DevicePath(const QByteArray &path) {
+    if (path.startsWith("\\\\.\\"))
+        return windows::Wide(path);
+    qsizetype slash = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
+    if (slash < 0 && path.size() >= 2 && path[1] == ':')
+        slash = 1; // "C:NUL"
+    const QByteArray name = path.sliced(slash + 1);
+    return name.compare("NUL", Qt::CaseInsensitive) == 0 ? std::wstring(LR"(\\.\NUL)")
+                                                         : std::wstring();
+}
+
+// Writes `text` to a console as UTF-16, which it shows whatever its output
+// code page; none where `handle` is no console.
+std::optional<TStreamWrite> WriteConsoleText(HANDLE handle, const QString &text) {
+    DWORD mode = 0;
+    if (!::GetConsoleMode(handle, &mode))
+        return std::nullopt;
+    qsizetype done = 0;
+    while (done < text.size()) {
+        const DWORD chunk = DWORD(std::min<qsizetype>(text.size() - done, 8192));
+        DWORD n = 0;
+        if (!::WriteConsoleW(handle, text.utf16() + done, chunk, &n, nullptr) || n == 0) {
+            windows::SetErrnoFromLastError();
+            return TStreamWrite::Failed;
+        }
+        done += n;
+    }
+    return TStreamWrite::Written;
 }
 
 } // namespace
+
+TStreamWrite WriteStandardOutputText(const QString &text) {
+    const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if (const std::optional<TStreamWrite> written = WriteConsoleText(output, text))
+        return *written;
+    return WriteAll(output, text.toLocal8Bit());
+}
+
+void WriteStandardErrorText(const QString &text) {
+    const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+    if (!WriteConsoleText(error, text))
+        WriteAll(error, text.toLocal8Bit());
+}
 
 TStreamWrite WriteStandardOutput(QByteArrayView bytes) {
     return WriteAll(::GetStdHandle(STD_OUTPUT_HANDLE), bytes);
@@ -52,11 +92,11 @@ struct TDeviceOutput::TNative {
 };
 
 std::optional<TDeviceOutput> TDeviceOutput::Open(const QByteArray &path) {
-    if (!IsDeviceName(path)) {
+    const std::wstring name = DevicePath(path);
+    if (name.empty()) {
         errno = 0;
         return std::nullopt;
     }
-    const std::wstring name = windows::Wide(path);
     windows::THandle handle(::CreateFileW(name.c_str(), GENERIC_WRITE,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

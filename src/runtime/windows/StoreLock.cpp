@@ -1,10 +1,13 @@
 #include "runtime/StoreLock.h"
 
+#include "runtime/windows/ContentLock.h"
 #include "runtime/windows/FilePlace.h"
 #include "runtime/windows/Path.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+
+#include <sddl.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -16,17 +19,30 @@ namespace {
 using windows::THandle;
 
 // Stores of one file, and the program's reads of it, exclude each other
-// through a mutex named for the file's folder as the system finally resolves
-// it (whatever path led there) and its name, in the user's session. (Not a
-// lock on the file: Windows renames nothing over a file that a handle holds
-// open, and the store replaces it.) The system gives an abandoned mutex,
-// whose holder ended, to the next waiter.
+// through a mutex named for the file as the system finally resolves it
+// (whatever path or link led there). It is the machine's (Global\), so that
+// every session on it shares it (users taking turns, a remote desktop), and
+// every signed-in user may wait for it and release it (the file may be
+// theirs to share); where a session may not make a global one, or another
+// program took the name with rights that keep this one out, the session's
+// own (Local\). It is not a lock on the file: Windows renames nothing over a
+// file that a handle holds open without delete sharing, and the store
+// replaces it. Other machines that write the file on a share are kept out
+// of writes in place, and reads out of the middle of one, by a lock that
+// the share carries (windows/ContentLock.h); a replacement from another
+// machine is one step, which no reader sees half of. A program of the user
+// that holds the mutex stalls stores for the wait, as any program of the
+// user may. The system gives an abandoned mutex, whose holder ended, to the
+// next waiter: its store was a replacement, which is whole or not there,
+// or a write in place, which a kill leaves in whole lines.
 THandle StoreMutex(const TFilePlace &place) {
-    const std::wstring folder = windows::FolderPath(place);
-    THandle handle(::CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
+    const std::optional<windows::TTarget> target = windows::Resolve(place);
+    if (!target)
+        return THandle();
+    THandle handle(::CreateFileW(target->folder.c_str(), FILE_READ_ATTRIBUTES,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    std::wstring path = folder;
+    std::wstring path = target->folder;
     if (handle.Valid()) {
         std::wstring final(32768, L'\0');
         const DWORD size = ::GetFinalPathNameByHandleW(handle.get(), final.data(),
@@ -34,14 +50,29 @@ THandle StoreMutex(const TFilePlace &place) {
         if (size > 0 && size < final.size())
             path = final.substr(0, size);
     }
-    path += L'\\' + windows::Wide(place.name);
+    path += L'\\' + windows::Wide(target->name);
     ::CharLowerBuffW(path.data(), DWORD(path.size()));
     const QByteArray hash =
         QCryptographicHash::hash(QString::fromStdWString(path).toUtf8(), QCryptographicHash::Sha256)
             .toHex()
             .left(32);
-    const std::wstring name = L"Local\\sortena-store-" + QString::fromLatin1(hash).toStdWString();
-    return THandle(::CreateMutexW(nullptr, FALSE, name.c_str()));
+    // Authenticated users: SYNCHRONIZE | MUTEX_MODIFY_STATE; the system and
+    // administrators: everything.
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        L"D:(A;;0x100001;;;AU)(A;;GA;;;SY)(A;;GA;;;BA)", SDDL_REVISION_1, &descriptor, nullptr);
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+    THandle mutex;
+    for (const wchar_t *scope : {L"Global\\", L"Local\\"}) {
+        const std::wstring name =
+            scope + (L"sortena-store-" + QString::fromLatin1(hash).toStdWString());
+        mutex.Reset(::CreateMutexExW(descriptor ? &attributes : nullptr, name.c_str(), 0,
+                                     SYNCHRONIZE | MUTEX_MODIFY_STATE));
+        if (mutex.Valid())
+            break;
+    }
+    ::LocalFree(descriptor);
+    return mutex;
 }
 
 bool Acquire(HANDLE mutex, int waitMs) {
@@ -108,11 +139,17 @@ TStoreLock::TStoreLock(const TFilePlace &place, int waitMs) : native_(std::make_
 TStoreLock::~TStoreLock() = default;
 
 std::optional<QByteArray> ReadBetweenStores(const TFilePlace &place, int waitMs) {
-    // A store in place holds the mutex; the read waits for it, and reads
-    // all the same when the wait runs out.
+    // A store of this machine holds the mutex, a write in place from any
+    // machine the content lock; the read waits for both, and reads all
+    // the same when the wait runs out.
     const THandle mutex = StoreMutex(place);
     const bool held = mutex.Valid() && Acquire(mutex.get(), waitMs);
-    std::optional<QByteArray> content = ReadRegularFile(place);
+    std::optional<QByteArray> content;
+    const THandle file = windows::OpenForReading(place);
+    if (file.Valid()) {
+        const windows::TContentLock lock(file.get(), false, waitMs);
+        content = windows::ReadToEnd(file.get());
+    }
     if (held)
         ::ReleaseMutex(mutex.get());
     return content;

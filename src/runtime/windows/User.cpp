@@ -6,24 +6,50 @@
 
 namespace runtime::windows {
 
-PSID UserSid() {
-    static const std::vector<BYTE> sid = [] {
-        std::vector<BYTE> bytes;
-        HANDLE token = nullptr;
-        if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
-            return bytes;
-        DWORD size = 0;
-        ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-        std::vector<BYTE> info(size);
-        if (size && ::GetTokenInformation(token, TokenUser, info.data(), size, &size)) {
-            const PSID user = reinterpret_cast<TOKEN_USER *>(info.data())->User.Sid;
-            bytes.assign(static_cast<BYTE *>(user),
-                         static_cast<BYTE *>(user) + ::GetLengthSid(user));
-        }
-        ::CloseHandle(token);
+namespace {
+
+// A SID that the process's token holds under `kind`, copied out.
+template <class TInfo, class Pick>
+std::vector<BYTE> TokenSid(TOKEN_INFORMATION_CLASS kind, Pick pick) {
+    std::vector<BYTE> bytes;
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
         return bytes;
-    }();
-    return sid.empty() ? nullptr : PSID(const_cast<BYTE *>(sid.data()));
+    DWORD size = 0;
+    ::GetTokenInformation(token, kind, nullptr, 0, &size);
+    std::vector<BYTE> info(size);
+    if (size && ::GetTokenInformation(token, kind, info.data(), size, &size)) {
+        const PSID sid = pick(*reinterpret_cast<TInfo *>(info.data()));
+        bytes.assign(static_cast<BYTE *>(sid), static_cast<BYTE *>(sid) + ::GetLengthSid(sid));
+    }
+    ::CloseHandle(token);
+    return bytes;
+}
+
+bool userUnreadable = false;
+
+PSID AsSid(const std::vector<BYTE> &bytes) {
+    return bytes.empty() ? nullptr : PSID(const_cast<BYTE *>(bytes.data()));
+}
+
+} // namespace
+
+PSID UserSid() {
+    static const std::vector<BYTE> sid =
+        TokenSid<TOKEN_USER>(TokenUser, [](const TOKEN_USER &info) { return info.User.Sid; });
+    return userUnreadable ? nullptr : AsSid(sid);
+}
+
+void SetUserUnreadableForTesting(bool unreadable) {
+    userUnreadable = unreadable;
+}
+
+bool IsUsersOwner(PSID owner) {
+    static const std::vector<BYTE> defaultOwner =
+        TokenSid<TOKEN_OWNER>(TokenOwner, [](const TOKEN_OWNER &info) { return info.Owner; });
+    const PSID user = UserSid();
+    const PSID made = AsSid(defaultOwner);
+    return (user && ::EqualSid(owner, user)) || (made && ::EqualSid(owner, made));
 }
 
 std::wstring UserSidText() {

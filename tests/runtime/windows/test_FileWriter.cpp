@@ -5,6 +5,7 @@
 #include "runtime/FilePlace.h"
 #include "runtime/FileWriter.h"
 #include "runtime/StoreLock.h"
+#include "runtime/windows/User.h"
 #include "support/FileAccess.h"
 
 #include <QProcess>
@@ -12,8 +13,11 @@
 #include <QtTest>
 
 #include <windows.h>
+#include <winioctl.h>
 
 #include <cerrno>
+#include <cstring>
+#include <thread>
 
 using runtime::TFilePlace;
 using runtime::TWriteRules;
@@ -49,6 +53,30 @@ QByteArray Content(char fill) {
 }
 
 int failingSyncError = 0;
+int syncs = 0;
+
+// A symbolic link at `link` to `target`, where the system makes one and
+// shows it as a reparse point.
+bool MakeLink(const QString &link, const std::wstring &target) {
+    const std::wstring at = Wide(link);
+    if (!::CreateSymbolicLinkW(at.c_str(), target.c_str(),
+                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+        return false;
+    const DWORD attributes = ::GetFileAttributesW(at.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+bool UnderWine() {
+    return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+// What a test's step hook saw of the file, step by step.
+QString watchedPath;
+QList<QPair<QByteArray, QByteArray>> seen; // step, the file's bytes then
+
+void SeeFile(const char *step) {
+    seen.append({QByteArray(step), ReadAll(watchedPath)});
+}
 
 } // namespace
 
@@ -67,6 +95,9 @@ private slots:
             QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
         }
         runtime::SetSyncForTesting(nullptr);
+        runtime::SetInPlaceStepForTesting(nullptr);
+        runtime::SetTemporaryFilesRefusedForTesting(false);
+        runtime::windows::SetUserUnreadableForTesting(false);
     }
 
     void createsAndReplaces() {
@@ -120,6 +151,44 @@ private slots:
         QVERIFY(!writer.Damaged());
         QCOMPARE(ReadAll(Path()), OldSettings());
         QCOMPARE(Entries(dir_.path()), QStringList{QStringLiteral("sortena.ini")});
+    }
+
+    // Another program that holds the file open with delete sharing (a
+    // virus scanner, the indexer, a sync client) does not keep it from
+    // being replaced; it reads on in the old file.
+    void replacesAFileOthersHoldOpen() {
+        QVERIFY(WriteFileContent(Path(), "old\r\n"));
+        HANDLE reader = ::CreateFileW(Wide(Path()).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        QVERIFY(reader != INVALID_HANDLE_VALUE);
+        const bool written = WriteFileContent(Path(), "new\r\n");
+        char held[8] = {};
+        DWORD read = 0;
+        ::ReadFile(reader, held, sizeof held, &read, nullptr);
+        ::CloseHandle(reader);
+        if (!written && UnderWine())
+            QSKIP("wine replaces no file that another handle holds open; Windows 10 1607 and "
+                  "later do on NTFS (a rename with POSIX semantics): run this on Windows");
+        QVERIFY(written);
+        QCOMPARE(ReadAll(Path()), QByteArray("new\r\n"));
+        QCOMPARE(QByteArray(held, int(read)), QByteArray("old\r\n"));
+    }
+
+    // One that holds it without delete sharing for a moment is waited for.
+    void waitsForAMomentaryReader() {
+        QVERIFY(WriteFileContent(Path(), "old\r\n"));
+        HANDLE reader = ::CreateFileW(Wide(Path()).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        QVERIFY(reader != INVALID_HANDLE_VALUE);
+        std::thread letGo([reader] {
+            ::Sleep(150);
+            ::CloseHandle(reader);
+        });
+        const bool written = WriteFileContent(Path(), "new\r\n");
+        letGo.join();
+        QVERIFY(written);
+        QCOMPARE(ReadAll(Path()), QByteArray("new\r\n"));
     }
 
     // What stands where the file or its folder should be is no file to
@@ -200,40 +269,241 @@ private slots:
         QCOMPARE(Entries(folder), QStringList{QFileInfo(path).fileName()});
     }
 
-    // Temporary files that killed writes left: an old one of the program's
-    // naming goes with the next write; a young one, one open in another
-    // write and one of another name stay.
+    // Temporary files that killed writes left: a stale one of the
+    // program's naming, still hidden, goes with the next write; a young one
+    // (seven seconds), one open in another write, one of another target,
+    // one no longer hidden and one whose digits are not hexadecimal stay.
     void staleTemporaries() {
         QVERIFY(WriteFileContent(Path(), "old\r\n"));
-        auto make = [this](const QString &name, bool old) {
+        auto make = [this](const QString &name, qint64 secondsAgo, bool hidden) {
             const QString path = dir_.filePath(name);
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("part of a list");
-            file.close();
-            if (old) {
-                HANDLE h = ::CreateFileW(Wide(path).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-                FILETIME longAgo{0, 0x01D00000};
-                ::SetFileTime(h, nullptr, nullptr, &longAgo);
-                ::CloseHandle(h);
-            }
+            HANDLE h = ::CreateFileW(
+                Wide(path).c_str(), GENERIC_WRITE | FILE_WRITE_ATTRIBUTES, 0, nullptr, CREATE_NEW,
+                hidden ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL, nullptr);
+            QVERIFY(h != INVALID_HANDLE_VALUE);
+            DWORD written = 0;
+            ::WriteFile(h, "part of a list", 14, &written, nullptr);
+            FILETIME now{};
+            ::GetSystemTimeAsFileTime(&now);
+            const quint64 then = ((quint64(now.dwHighDateTime) << 32) | now.dwLowDateTime) -
+                                 quint64(secondsAgo) * 10'000'000;
+            const FILETIME written_at{DWORD(then), DWORD(then >> 32)};
+            QVERIFY(::SetFileTime(h, nullptr, nullptr, &written_at));
+            ::CloseHandle(h);
         };
         const QString stale = QStringLiteral(".sortena-unsaved-0123456789abcdef.sortena.ini");
         const QString young = QStringLiteral(".sortena-unsaved-1123456789abcdef.sortena.ini");
         const QString busy = QStringLiteral(".sortena-unsaved-2123456789abcdef.sortena.ini");
         const QString other = QStringLiteral(".sortena-unsaved-3123456789abcdef.other.ini");
-        make(stale, true);
-        make(young, false);
-        make(busy, true);
-        make(other, true);
+        const QString shown = QStringLiteral(".sortena-unsaved-4123456789abcdef.sortena.ini");
+        const QString notHex = QStringLiteral(".sortena-unsaved-512345678Xabcdef.sortena.ini");
+        make(stale, 3600, true);
+        make(young, 7, true);
+        make(busy, 3600, true);
+        make(other, 3600, true);
+        make(shown, 3600, false);
+        make(notHex, 3600, true);
         HANDLE held = ::CreateFileW(Wide(dir_.filePath(busy)).c_str(), GENERIC_WRITE, 0, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         QVERIFY(held != INVALID_HANDLE_VALUE);
         QVERIFY(WriteFileContent(Path(), "new\r\n"));
         ::CloseHandle(held);
         QCOMPARE(Entries(dir_.path()),
-                 (QStringList{young, busy, other, QStringLiteral("sortena.ini")}));
+                 (QStringList{young, busy, other, shown, notHex, QStringLiteral("sortena.ini")}));
+    }
+
+    // A link at the name is written through: the file it names gets the
+    // content, in its own folder, and the link stays a link.
+    void writesThroughALink() {
+        QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("synced")));
+        const QString real = dir_.filePath(QStringLiteral("synced/sortena.ini"));
+        QVERIFY(WriteFileContent(real, "old\r\n"));
+        if (!MakeLink(Path(), Wide(real)))
+            QSKIP("this system makes no symbolic link that it shows as one (wine does not; on "
+                  "Windows, developer mode lets a user make them)");
+        QVERIFY(WriteFileContent(Path(), "new\r\n"));
+        QCOMPARE(ReadAll(real), QByteArray("new\r\n"));
+        QVERIFY(::GetFileAttributesW(Wide(Path()).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+        QCOMPARE(Entries(dir_.filePath(QStringLiteral("synced"))),
+                 QStringList{QStringLiteral("sortena.ini")});
+    }
+
+    // A chain of links, each naming the next by a relative path, is
+    // followed to the file at its end, every link read and checked.
+    void followsAChainOfLinks() {
+        QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("real")));
+        const QString real = dir_.filePath(QStringLiteral("real/sortena.ini"));
+        const QString hop = dir_.filePath(QStringLiteral("hop.ini"));
+        QVERIFY(WriteFileContent(real, "old\r\n"));
+        if (!MakeLink(hop, L"real\\sortena.ini") || !MakeLink(Path(), L"hop.ini"))
+            QSKIP("this system makes no symbolic link that it shows as one (wine does not; on "
+                  "Windows, developer mode lets a user make them)");
+        QVERIFY(WriteFileContent(Path(), "new\r\n"));
+        QCOMPARE(ReadAll(real), QByteArray("new\r\n"));
+        QVERIFY(::GetFileAttributesW(Wide(hop).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+        QVERIFY(::GetFileAttributesW(Wide(Path()).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+    }
+
+    // What the file is beside its content stays with it: another name
+    // (written in place, so both names read the new content), a named
+    // stream, encryption, compression. Each where the system has it.
+    void whatTheFileIsStays_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("another name") << QStringLiteral("link");
+        QTest::newRow("a named stream") << QStringLiteral("stream");
+        QTest::newRow("encryption (EFS)") << QStringLiteral("encrypted");
+        QTest::newRow("compression") << QStringLiteral("compressed");
+    }
+    void whatTheFileIsStays() {
+        QFETCH(QString, kind);
+        QVERIFY(WriteFileContent(Path(), OldSettings()));
+        const std::wstring path = Wide(Path());
+        const QString other = dir_.filePath(QStringLiteral("other.ini"));
+        if (kind == QLatin1String("link") &&
+            !::CreateHardLinkW(Wide(other).c_str(), path.c_str(), nullptr))
+            QSKIP("this file system has no hard links");
+        if (kind == QLatin1String("stream")) {
+            HANDLE stream = ::CreateFileW((path + L":origin").c_str(), GENERIC_WRITE, 0, nullptr,
+                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (stream == INVALID_HANDLE_VALUE)
+                QSKIP("this file system keeps no named streams (wine does not): run on NTFS");
+            DWORD written = 0;
+            ::WriteFile(stream, "downloaded", 10, &written, nullptr);
+            ::CloseHandle(stream);
+            WIN32_FIND_STREAM_DATA found{};
+            HANDLE streams = ::FindFirstStreamW(path.c_str(), FindStreamInfoStandard, &found, 0);
+            const bool second =
+                streams != INVALID_HANDLE_VALUE && ::FindNextStreamW(streams, &found);
+            if (streams != INVALID_HANDLE_VALUE)
+                ::FindClose(streams);
+            if (!second)
+                QSKIP("this file system keeps no named streams (wine does not): run on NTFS");
+        }
+        if (kind == QLatin1String("encrypted") &&
+            (!::EncryptFileW(path.c_str()) ||
+             !(::GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_ENCRYPTED)))
+            QSKIP("this system encrypts no files (EFS: NTFS on Windows Pro and later; wine "
+                  "answers without encrypting)");
+        if (kind == QLatin1String("compressed")) {
+            HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            USHORT format = COMPRESSION_FORMAT_DEFAULT;
+            DWORD returned = 0;
+            const bool compressed =
+                ::DeviceIoControl(file, FSCTL_SET_COMPRESSION, &format, sizeof format, nullptr, 0,
+                                  &returned, nullptr);
+            ::CloseHandle(file);
+            if (!compressed)
+                QSKIP("this file system compresses no files (NTFS does)");
+        }
+        QVERIFY(WriteFileContent(Path(), "[Setting]\r\nChar1=0\r\n"));
+        QCOMPARE(ReadAll(Path()), QByteArray("[Setting]\r\nChar1=0\r\n"));
+        const DWORD attributes = ::GetFileAttributesW(path.c_str());
+        if (kind == QLatin1String("link"))
+            QCOMPARE(ReadAll(other), QByteArray("[Setting]\r\nChar1=0\r\n"));
+        if (kind == QLatin1String("stream"))
+            QCOMPARE(ReadAll(Path() + QStringLiteral(":origin")), QByteArray("downloaded"));
+        if (kind == QLatin1String("encrypted"))
+            QVERIFY(attributes & FILE_ATTRIBUTE_ENCRYPTED);
+        if (kind == QLatin1String("compressed"))
+            QVERIFY(attributes & FILE_ATTRIBUTE_COMPRESSED);
+    }
+
+    // A replacement flushes the file, then its folder, so that the new name
+    // lasts a power cut.
+    void replacementFlushesTheFolder() {
+        QVERIFY(WriteFileContent(Path(), "old\r\n"));
+        syncs = 0;
+        runtime::SetSyncForTesting([](int) {
+            ++syncs;
+            return 0;
+        });
+        QVERIFY(WriteFileContent(Path(), "new\r\n"));
+        runtime::SetSyncForTesting(nullptr);
+        if (syncs == 1 && UnderWine())
+            QSKIP("wine opens no folder for writing, which a folder's flush needs; run this on "
+                  "Windows");
+        QCOMPARE(syncs, 2);
+    }
+
+    // Written in place (a folder that admits no new file), the file reads at
+    // every step as the old content or as the new one with line breaks
+    // after it, never with zeros or with old bytes after new lines; a list
+    // goes a few whole lines at a time, each write leaving only whole lines.
+    void inPlaceNeverShowsAMix_data() {
+        QTest::addColumn<bool>("list");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QByteArray longList, shortList;
+        for (int i = 0; i < 2000; ++i)
+            longList += "old-password-" + QByteArray::number(i) + "\r\n";
+        for (int i = 0; i < 300; ++i)
+            shortList += "new" + QByteArray::number(i) + "\r\n";
+        QTest::newRow("settings, shorter")
+            << false << OldSettings() << QByteArray("[Setting]\r\nChar1=0\r\n");
+        QTest::newRow("settings, longer") << false << QByteArray("[Setting]\r\n") << OldSettings();
+        QTest::newRow("a list, shorter") << true << longList << shortList;
+        QTest::newRow("a list, longer") << true << shortList << longList;
+    }
+    void inPlaceNeverShowsAMix() {
+        QFETCH(bool, list);
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        const TWriteRules rules = list ? TWriteRules::Private() : TWriteRules();
+        QVERIFY(WriteFileContent(TFilePlace::FromPath(Path()), before, rules));
+        runtime::SetTemporaryFilesRefusedForTesting(true);
+        watchedPath = Path();
+        seen.clear();
+        runtime::SetInPlaceStepForTesting(&SeeFile);
+        QVERIFY(WriteFileContent(TFilePlace::FromPath(Path()), after, rules));
+        runtime::SetInPlaceStepForTesting(nullptr);
+        QCOMPARE(ReadAll(Path()), after);
+        QCOMPARE(Entries(dir_.path()), QStringList{QStringLiteral("sortena.ini")});
+        QVERIFY(!seen.isEmpty());
+        // What each step found, and what the file holds once the write is done.
+        seen.append({"end", ReadAll(Path())});
+        const QByteArray filler = rules.filler;
+        for (const auto &[step, bytes] : seen) {
+            const QString where = QString::fromLatin1(step);
+            QVERIFY2(!bytes.contains('\0'), qPrintable(where));
+            if (bytes == before)
+                continue;
+            // New lines from the start, then line breaks, then (a list) the
+            // old content's last whole lines.
+            qsizetype newPart = 0;
+            while (newPart < after.size() && newPart < bytes.size() &&
+                   bytes[newPart] == after[newPart])
+                ++newPart;
+            if (newPart < after.size() && newPart > 0)
+                newPart = after.lastIndexOf('\n', newPart - 1) + 1;
+            QVERIFY2(newPart == 0 || after[newPart - 1] == '\n', qPrintable(where));
+            QByteArrayView rest = QByteArrayView(bytes).sliced(newPart);
+            qsizetype fill = 0;
+            while (fill + filler.size() <= rest.size() &&
+                   rest.sliced(fill, filler.size()) == QByteArrayView(filler))
+                fill += filler.size();
+            rest = rest.sliced(fill);
+            QVERIFY2(
+                rest.isEmpty() || (list && before.endsWith(rest) &&
+                                   (rest.size() == before.size() ||
+                                    before[before.size() - rest.size() - 1] == '\n')),
+                qPrintable(where + QStringLiteral(": ") +
+                           QString::fromLatin1(rest.first(std::min<qsizetype>(rest.size(), 40)))));
+        }
+    }
+
+    // Where the user's identity cannot be read, no list is made that the
+    // folder's rights would open to others: the write fails and nothing is
+    // left.
+    void privacyFailsClosed() {
+        const QString path = dir_.filePath(QStringLiteral("list.txt"));
+        runtime::windows::SetUserUnreadableForTesting(true);
+        runtime::TFileWriter writer(TFilePlace::FromPath(path), TWriteRules::Private());
+        const bool written = writer.Commit("pass\r\n");
+        runtime::windows::SetUserUnreadableForTesting(false);
+        QVERIFY(!written);
+        QCOMPARE(writer.Error(), EACCES);
+        QVERIFY(Entries(dir_.path()).isEmpty());
     }
 
     // A write killed at any moment leaves the old content or the new, never
@@ -257,6 +527,39 @@ private slots:
         }
         QVERIFY(WriteFileContent(path, Content('a')));
         QCOMPARE(ReadAll(path), Content('a'));
+    }
+
+    // A write in place keeps the program's reads, and other writes in
+    // place, out until it is done, by a lock on the file that a file share
+    // carries to other machines too: a child is held in the middle of one.
+    void writesInPlaceKeepOthersOut_data() {
+        QTest::addColumn<bool>("write");
+        QTest::newRow("a read waits") << false;
+        QTest::newRow("another write in place waits") << true;
+    }
+    void writesInPlaceKeepOthersOut() {
+        QFETCH(bool, write);
+        QVERIFY(WriteFileContent(Path(), OldSettings()));
+        QProcess writer;
+        writer.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--write-in-place-slowly"), Path()});
+        QVERIFY(writer.waitForReadyRead(20000));
+        QCOMPARE(writer.readAllStandardOutput().trimmed(), QByteArray("writing"));
+        const TFilePlace place = TFilePlace::FromPath(Path());
+        if (write) {
+            runtime::SetTemporaryFilesRefusedForTesting(true);
+            runtime::TFileWriter second(place, TWriteRules());
+            QVERIFY2(second.Commit("[Setting]\r\nChar1=1\r\n"),
+                     qPrintable(QString::number(second.Error())));
+            QVERIFY(writer.waitForFinished());
+            QCOMPARE(writer.exitCode(), 0);
+            QCOMPARE(ReadAll(Path()), QByteArray("[Setting]\r\nChar1=1\r\n"));
+        } else {
+            const std::optional<QByteArray> read = runtime::ReadBetweenStores(place, 10000);
+            QVERIFY(read);
+            QCOMPARE(*read, QByteArray("[Setting]\r\nChar1=0\r\n"));
+            QVERIFY(writer.waitForFinished());
+        }
     }
 
     // One store at a time among processes: while another process holds the
@@ -306,6 +609,21 @@ int RunChild(const QStringList &arguments) {
                 told = true;
             }
         }
+    }
+    if (arguments.at(1) == QLatin1String("--write-in-place-slowly")) {
+        // Tells it is writing, then takes its time, in the middle of the write.
+        runtime::SetTemporaryFilesRefusedForTesting(true);
+        runtime::SetInPlaceStepForTesting([](const char *step) {
+            if (std::strcmp(step, "write") == 0) {
+                std::fputs("writing\n", stdout);
+                std::fflush(stdout);
+                ::Sleep(1000);
+            }
+        });
+        return WriteFileContent(TFilePlace::FromPath(path), "[Setting]\r\nChar1=0\r\n",
+                                TWriteRules())
+                   ? 0
+                   : 1;
     }
     if (arguments.at(1) == QLatin1String("--hold")) {
         const runtime::TStoreLock lock(TFilePlace::FromPath(path), 5000);
