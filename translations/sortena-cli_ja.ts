@@ -117,6 +117,22 @@ Manual: man sortena-cli
         <translation>使い方は sortena-cli --help で表示されます。</translation>
     </message>
     <message>
+        <source>Windows does not keep a file name that ends with a dot or a space</source>
+        <translation>Windows ではファイル名の末尾にピリオドや空白を使えません</translation>
+    </message>
+    <message>
+        <source>CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 are the names of devices on Windows, with or without an extension, not of files</source>
+        <translation>CON、PRN、AUX、NUL、COM1～COM9、LPT1～LPT9 は、拡張子の有無にかかわらず Windows の装置名で、ファイル名には使えません</translation>
+    </message>
+    <message>
+        <source>a colon in a file name names a stream of another file on Windows</source>
+        <translation>Windows ではファイル名のコロン (:) は別のファイルのストリームを指します</translation>
+    </message>
+    <message>
+        <source>Windows allows none of &lt; &gt; &quot; | ? * and no control character in a file name</source>
+        <translation>Windows ではファイル名に &lt; &gt; &quot; | ? * と制御文字を使えません</translation>
+    </message>
+    <message>
         <source>The passwords could not be saved to %1: %2</source>
         <translation>出力結果の保存に失敗しました: %1: %2</translation>
     </message>

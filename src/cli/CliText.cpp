@@ -27,7 +27,7 @@ void SetCliTranslator(const QTranslator *translator) {
 }
 
 void Say(const QString &line) {
-    runtime::WriteStandardError(line.toLocal8Bit() + '\n');
+    runtime::WriteStandardErrorText(line + u'\n');
 }
 
 void Complain(const QString &message) {

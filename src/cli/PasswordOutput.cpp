@@ -59,9 +59,32 @@ runtime::TStreamWrite WriteLines(const TCliRequest &request, QByteArrayView line
     return result;
 }
 
-TExitStatus SaveFailed(const QString &path, int error) {
-    Complain(SortenaCli::tr("The passwords could not be saved to %1: %2").arg(path, Reason(error)));
+TExitStatus SaveFailed(const QString &path, const QString &reason) {
+    Complain(SortenaCli::tr("The passwords could not be saved to %1: %2").arg(path, reason));
     return kWriteFailed;
+}
+
+TExitStatus SaveFailed(const QString &path, int error) {
+    return SaveFailed(path, Reason(error));
+}
+
+// Why the system would not keep a file of that name.
+QString NameFaultText(runtime::TNameFault fault) {
+    switch (fault) {
+    case runtime::TNameFault::TrailingDotOrSpace:
+        return SortenaCli::tr("Windows does not keep a file name that ends with a dot or a space");
+    case runtime::TNameFault::DeviceName:
+        return SortenaCli::tr("CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 are the names of "
+                              "devices on Windows, with or without an extension, not of files");
+    case runtime::TNameFault::Stream:
+        return SortenaCli::tr("a colon in a file name names a stream of another file on Windows");
+    case runtime::TNameFault::Character:
+        return SortenaCli::tr(
+            "Windows allows none of < > \" | ? * and no control character in a file name");
+    case runtime::TNameFault::None:
+        break;
+    }
+    return {};
 }
 
 TExitStatus StandardOutputFailed(int error) {
@@ -79,7 +102,11 @@ TExitStatus WriteFile(const TCliRequest &request) {
     } else if (errno != 0) {
         return SaveFailed(path, errno);
     }
-    TListFile file(runtime::TFilePlace::FromNativePath(request.outputPath));
+    const runtime::TFilePlace place = runtime::TFilePlace::FromNativePath(request.outputPath);
+    if (const runtime::TNameFault fault = runtime::NameFault(place.name);
+        fault != runtime::TNameFault::None)
+        return SaveFailed(path, NameFaultText(fault));
+    TListFile file(place);
     if (MakeBlocks(request, [&file](const TPasswordList &list) { return file.Append(list); }) &&
         file.Commit())
         return kDone;
@@ -104,8 +131,8 @@ TExitStatus WritePasswords(const TCliRequest &request) {
     return request.output ? WriteFile(request) : WriteStandardOutput(request);
 }
 
-TExitStatus WriteText(const QByteArray &text) {
-    return runtime::WriteStandardOutput(text) == runtime::TStreamWrite::Failed
+TExitStatus WriteText(const QString &text) {
+    return runtime::WriteStandardOutputText(text) == runtime::TStreamWrite::Failed
                ? StandardOutputFailed(errno)
                : kDone;
 }

@@ -13,5 +13,6 @@
 TExitStatus WritePasswords(const TCliRequest &request);
 
 // Writes a text of the program's own (--help, --version) to standard
-// output; its loss is a failure like any other.
-TExitStatus WriteText(const QByteArray &text);
+// output as the user's console or locale shows it; its loss is a failure
+// like any other.
+TExitStatus WriteText(const QString &text);

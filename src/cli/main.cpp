@@ -34,9 +34,9 @@ TExitStatus Run(const QList<QByteArray> &arguments) {
     const TCliCommand &command = std::get<TCliCommand>(parsed);
     switch (command.action) {
     case TCliCommand::TAction::Help:
-        return WriteText(HelpText().toLocal8Bit());
+        return WriteText(HelpText());
     case TCliCommand::TAction::Version:
-        return WriteText("sortena-cli " SORTENA_VERSION "\n");
+        return WriteText(QStringLiteral("sortena-cli " SORTENA_VERSION "\n"));
     case TCliCommand::TAction::Generate:
         break;
     }
