@@ -1,6 +1,7 @@
 #include "toolkit/Clipboard.h"
 
 #include "runtime/Exception.h"
+#include "toolkit/windows/ClipboardFailure.h"
 
 #include <windows.h>
 
@@ -29,12 +30,20 @@ bool OpenClipboardForCopy() {
     return false;
 }
 
-// Movable global memory holding `size` bytes from `data`, for the clipboard.
+windows::TClipboardFailure clipboardFailure = nullptr;
+
+// Movable global memory holding `size` bytes from `data`, for the clipboard;
+// null where it cannot be had.
 HGLOBAL GlobalCopy(const void *data, SIZE_T size) {
     const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, size);
     if (!memory)
         return nullptr;
-    std::memcpy(::GlobalLock(memory), data, size);
+    void *bytes = ::GlobalLock(memory);
+    if (!bytes) {
+        ::GlobalFree(memory);
+        return nullptr;
+    }
+    std::memcpy(bytes, data, size);
     ::GlobalUnlock(memory);
     return memory;
 }
@@ -42,13 +51,16 @@ HGLOBAL GlobalCopy(const void *data, SIZE_T size) {
 // Hands `memory` to the clipboard under `format`; memory it does not take
 // is wiped and freed.
 bool Place(UINT format, HGLOBAL memory) {
-    if (memory && ::SetClipboardData(format, memory))
+    if (!memory)
+        return false;
+    const bool failed = clipboardFailure && clipboardFailure(format);
+    if (!failed && ::SetClipboardData(format, memory))
         return true;
-    if (memory) {
-        ::SecureZeroMemory(::GlobalLock(memory), ::GlobalSize(memory));
+    if (void *bytes = ::GlobalLock(memory)) {
+        ::SecureZeroMemory(bytes, ::GlobalSize(memory));
         ::GlobalUnlock(memory);
-        ::GlobalFree(memory);
     }
+    ::GlobalFree(memory);
     return false;
 }
 
@@ -59,6 +71,10 @@ bool PlaceDword(const wchar_t *formatName, DWORD value) {
 }
 
 } // namespace
+
+void windows::SetClipboardFailureForTesting(TClipboardFailure fail) {
+    clipboardFailure = fail;
+}
 
 // Written through the system's clipboard calls, not Qt's: Qt 6.4 puts a
 // format of our own on the clipboard under its MIME name, where Windows
@@ -71,15 +87,17 @@ void CopySecretText(const QString &text, QClipboard::Mode mode) {
         return; // Windows has no selection to copy to
     if (!OpenClipboardForCopy())
         throw runtime::Exception(QStringLiteral("クリップボードを開けません"));
+    // The marks first: once the clipboard holds the text it is the system's,
+    // and a failure after that would free it unwiped. Then the text with
+    // its terminating zero, straight from the caller's copy.
     bool placed = ::EmptyClipboard() != 0;
-    // The text with its terminating zero, straight from the caller's copy.
-    placed = placed && Place(CF_UNICODETEXT,
-                             GlobalCopy(text.utf16(), SIZE_T(text.size() + 1) * sizeof(char16_t)));
     placed = placed && PlaceDword(L"ExcludeClipboardContentFromMonitorProcessing", 0) &&
              PlaceDword(L"CanIncludeInClipboardHistory", 0) &&
              PlaceDword(L"CanUploadToCloudClipboard", 0);
+    placed = placed && Place(CF_UNICODETEXT,
+                             GlobalCopy(text.utf16(), SIZE_T(text.size() + 1) * sizeof(char16_t)));
     if (!placed)
-        ::EmptyClipboard(); // never the password without its marks
+        ::EmptyClipboard(); // never the marks without the password, nor the reverse
     ::CloseClipboard();
     if (!placed)
         throw runtime::Exception(QStringLiteral("クリップボードにコピーできません"));
