@@ -14,7 +14,6 @@
 #include <limits>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 namespace runtime {
 
@@ -184,36 +183,6 @@ std::optional<std::wstring> FollowLinks(std::wstring path, std::size_t from, boo
     return std::nullopt;
 }
 
-// How many names the target has, and whether it carries named streams
-// (which a replacement would not).
-void ReadNamesAndStreams(TTarget &target) {
-    const THandle file(::CreateFileW(target.path.c_str(), FILE_READ_ATTRIBUTES,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, 0, nullptr));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (file.Valid() && ::GetFileInformationByHandle(file.get(), &info))
-        target.links = info.nNumberOfLinks;
-    // A stream's entry: the offset of the next, then its name.
-    alignas(8) unsigned char streams[64 * 1024];
-    if (!file.Valid() ||
-        !::GetFileInformationByHandleEx(file.get(), FileStreamInfo, streams, sizeof streams)) {
-        // More than the room holds is more than its content; otherwise a
-        // file system without streams.
-        target.namedStreams = file.Valid() && ::GetLastError() == ERROR_MORE_DATA;
-        return;
-    }
-    for (std::size_t at = 0;;) {
-        const auto *stream = reinterpret_cast<const FILE_STREAM_INFO *>(streams + at);
-        const std::wstring_view name(stream->StreamName,
-                                     stream->StreamNameLength / sizeof(wchar_t));
-        if (name != L"::$DATA")
-            target.namedStreams = true;
-        if (stream->NextEntryOffset == 0 || at + stream->NextEntryOffset >= sizeof streams)
-            break;
-        at += stream->NextEntryOffset;
-    }
-}
-
 } // namespace
 
 std::optional<TTarget> Resolve(const TFilePlace &place) {
@@ -264,8 +233,35 @@ std::optional<TTarget> Resolve(const TFilePlace &place) {
     target.exists = true;
     target.attributes = data.dwFileAttributes;
     target.created = data.ftCreationTime;
-    ReadNamesAndStreams(target);
     return target;
+}
+
+void ReadNamesAndStreams(TTarget &target) {
+    const THandle file(::CreateFileW(target.path.c_str(), FILE_READ_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (file.Valid() && ::GetFileInformationByHandle(file.get(), &info))
+        target.links = info.nNumberOfLinks;
+    // A stream's entry: the offset of the next, then its name.
+    alignas(8) unsigned char streams[64 * 1024];
+    if (!file.Valid() ||
+        !::GetFileInformationByHandleEx(file.get(), FileStreamInfo, streams, sizeof streams)) {
+        // More than the room holds is more than its content; otherwise a
+        // file system without streams.
+        target.namedStreams = file.Valid() && ::GetLastError() == ERROR_MORE_DATA;
+        return;
+    }
+    for (std::size_t at = 0;;) {
+        const auto *stream = reinterpret_cast<const FILE_STREAM_INFO *>(streams + at);
+        const std::wstring_view name(stream->StreamName,
+                                     stream->StreamNameLength / sizeof(wchar_t));
+        if (name != L"::$DATA")
+            target.namedStreams = true;
+        if (stream->NextEntryOffset == 0 || at + stream->NextEntryOffset >= sizeof streams)
+            break;
+        at += stream->NextEntryOffset;
+    }
 }
 
 THandle OpenForReading(const TFilePlace &place) {

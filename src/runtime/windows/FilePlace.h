@@ -27,7 +27,7 @@ struct TTarget {
     bool exists = false; // a regular file is there
     DWORD attributes = 0;
     FILETIME created{};
-    DWORD links = 1;           // its names (hard links)
+    DWORD links = 1;           // its names (hard links); see ReadNamesAndStreams
     bool namedStreams = false; // it carries streams besides its content
     bool throughLink = false;
 };
@@ -37,6 +37,11 @@ struct TTarget {
 // names nothing, or something other than a regular file is there (a
 // folder, a device).
 std::optional<TTarget> Resolve(const TFilePlace &place);
+
+// Reads how many names an existing target has, and whether it carries
+// named streams (which a replacement would not keep): what only a writer
+// needs to know.
+void ReadNamesAndStreams(TTarget &target);
 
 // Opens the place's regular file for reading; not valid for anything else.
 THandle OpenForReading(const TFilePlace &place);

@@ -165,7 +165,7 @@ TFileWriter::TFileWriter(const TFilePlace &place, const TWriteRules &rules)
         d_->Fail();
         return;
     }
-    const windows::TTarget &target = *d_->target;
+    windows::TTarget &target = *d_->target;
     if (target.exists && (target.attributes & FILE_ATTRIBUTE_READONLY)) {
         errno = EACCES;
         d_->Fail();
@@ -176,6 +176,8 @@ TFileWriter::TFileWriter(const TFilePlace &place, const TWriteRules &rules)
     // Other names (hard links) and named streams are kept only by a write
     // in place. A private file is written in place only where nobody else
     // may open it, and never with other names, which keep the old file.
+    if (target.exists)
+        windows::ReadNamesAndStreams(target);
     TTargetFacts facts;
     facts.exists = target.exists;
     facts.keptOnlyInPlace = target.links > 1 || target.namedStreams;
