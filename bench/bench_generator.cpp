@@ -12,19 +12,15 @@
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -121,22 +117,18 @@ void BM_Keystream(benchmark::State &state) {
 }
 BENCHMARK(BM_Keystream)->Args({50000, 128})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Runs `arguments` (the program first) with its output to /dev/null; false
-// where it cannot be started or fails.
+// Runs `arguments` (the program first) with its output to the null device
+// (/dev/null, NUL on Windows); false where it cannot be started or fails.
 bool RunToNull(const std::vector<std::string> &arguments) {
-    std::vector<char *> argv;
-    for (const std::string &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return error == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
+    QStringList rest;
+    for (auto argument = arguments.begin() + 1; argument != arguments.end(); ++argument)
+        rest << QString::fromStdString(*argument);
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QString::fromStdString(arguments.front()), rest);
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
 }
 
 // `pwgen -s -y LENGTH COUNT > /dev/null`, for comparison.
@@ -164,7 +156,9 @@ BENCHMARK(BM_Pwgen)
 
 // The same list from the command-line program as a whole process:
 // `sortena-cli -n COUNT -l LENGTH > /dev/null`, with every class and no
-// exclusions whatever the settings beside it say.
+// exclusions whatever the settings beside it say; and ten million of 8 and
+// of 128, where what each password costs outweighs the start (on Windows
+// too, beside the same run on Linux).
 void BM_SortenaCli(benchmark::State &state) {
     const std::vector<std::string> arguments = {SORTENA_CLI,
                                                 "-n",
@@ -182,7 +176,12 @@ void BM_SortenaCli(benchmark::State &state) {
         }
     }
 }
-BENCHMARK(BM_SortenaCli)->Args({50000, 128})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SortenaCli)
+    ->Args({50000, 128})
+    ->Args({10000000, 8})
+    ->Args({10000000, 128})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Start-up per call, as scripts that make one password per account pay it:
 // 200 calls of `sortena-cli -n 1 -l 16` against 200 of `pwgen -s 16 1`.
@@ -218,6 +217,7 @@ BENCHMARK(BM_PwgenCalls)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv); // for QProcess
     return RunBenchmarksWithRatios(
         argc, argv,
         {{"BM_CreatePasswords/50000/128 / BM_Keystream/50000/128",

@@ -8,7 +8,10 @@ install(FILES packaging/windows/README.txt packaging/windows/THIRD-PARTY-NOTICES
         DESTINATION .)
 # The program's own licence (MIT), named as Windows opens text files.
 install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
-install(DIRECTORY ${SORTENA_WINDOWS_PREFIX}/licenses/ DESTINATION licenses)
+# Each library's notices, from the folder it was built into.
+foreach(prefix IN LISTS SORTENA_WINDOWS_PREFIX)
+    install(DIRECTORY ${prefix}/licenses/ DESTINATION licenses)
+endforeach()
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME sortena)

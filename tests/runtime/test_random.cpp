@@ -185,6 +185,21 @@ private slots:
         }
         QVERIFY(wordsA != wordsB);
     }
+
+    // The keystream is made with the widest vector unit that the processor
+    // has and the system saves: libsodium must see AVX2 where the compiler's
+    // own detection (which reads the same CPUID and XCR0 bits) does. A
+    // library built without its detection halves the speed of long passwords.
+    void chachaUsesTheProcessorsVectorUnit() {
+#if defined(__x86_64__) || defined(__i386__)
+        QVERIFY(sodium_init() >= 0);
+        __builtin_cpu_init();
+        QCOMPARE(sodium_runtime_has_avx() != 0, __builtin_cpu_supports("avx") != 0);
+        QCOMPARE(sodium_runtime_has_avx2() != 0, __builtin_cpu_supports("avx2") != 0);
+#else
+        QSKIP("libsodium picks vector code on x86 only");
+#endif
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRandom)
