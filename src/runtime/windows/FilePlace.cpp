@@ -4,8 +4,6 @@
 #include "runtime/windows/Path.h"
 #include "runtime/windows/User.h"
 
-#include <aclapi.h>
-#include <sddl.h>
 #include <winioctl.h>
 
 #include <algorithm>
@@ -42,22 +40,6 @@ bool IsWellKnown(PSID sid, WELL_KNOWN_SID_TYPE type) {
     return ::IsWellKnownSid(sid, type) != FALSE;
 }
 
-// The owner's SID of what is at `path` (the link itself, not its target).
-struct TOwner {
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    PSID sid = nullptr;
-    ~TOwner() { ::LocalFree(descriptor); }
-};
-
-bool ReadOwner(const std::wstring &path, TOwner &owner) {
-    THandle handle(::CreateFileW(
-        path.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    return handle.Valid() &&
-           ::GetSecurityInfo(handle.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner.sid,
-                             nullptr, nullptr, nullptr, &owner.descriptor) == ERROR_SUCCESS;
-}
-
 bool IsReparsePoint(DWORD attributes) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
@@ -66,13 +48,18 @@ bool IsReparsePoint(DWORD attributes) {
 // followed: only one that the user or an administrator (the system's own
 // links) made; one planted by another user is not.
 bool MayFollow(const std::wstring &path) {
-    TOwner owner;
-    if (!ReadOwner(path, owner) || !owner.sid)
+    // The link's own owner, not its target's.
+    const THandle link(::CreateFileW(
+        path.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!link.Valid())
         return false;
+    const TFileOwner owner(link.get());
+    const PSID sid = owner.Sid();
     const PSID user = UserSid();
-    return (user && ::EqualSid(owner.sid, user)) ||
-           IsWellKnown(owner.sid, WinBuiltinAdministratorsSid) ||
-           IsWellKnown(owner.sid, WinLocalSystemSid);
+    return sid &&
+           ((user && ::EqualSid(sid, user)) || IsWellKnown(sid, WinBuiltinAdministratorsSid) ||
+            IsWellKnown(sid, WinLocalSystemSid));
 }
 
 // Where the root of a long path ends: past "\\?\C:\", "\\?\UNC\server\share\"

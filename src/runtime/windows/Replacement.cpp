@@ -104,14 +104,8 @@ void FlushFolder(const std::wstring &folder) {
 // Whether the file at `path` is the user's (or its owner cannot be read,
 // and no other owner is known to keep).
 bool OwnedByTheUser(const std::wstring &path) {
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    PSID owner = nullptr;
-    if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
-                                nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
-        return true;
-    const bool own = !owner || IsUsersOwner(owner);
-    ::LocalFree(descriptor);
-    return own;
+    const TFileOwner owner(path);
+    return !owner.Sid() || owner.IsUsers();
 }
 
 // Compresses the new file as the target is (NTFS compression).
@@ -120,19 +114,6 @@ bool Compress(HANDLE file) {
     DWORD returned = 0;
     return ::DeviceIoControl(file, FSCTL_SET_COMPRESSION, &format, sizeof format, nullptr, 0,
                              &returned, nullptr) != FALSE;
-}
-
-// Whether the user owns the open file: as the user, or as the owner the
-// user's token gives new files (the administrators' group, elevated).
-bool UsersOwn(HANDLE file) {
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    PSID owner = nullptr;
-    if (::GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
-                          nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
-        return false;
-    const bool own = owner && IsUsersOwner(owner);
-    ::LocalFree(descriptor);
-    return own;
 }
 
 qint64 Ticks(const FILETIME &time) {
@@ -190,7 +171,7 @@ void RemoveStaleTemporaries(const TTarget &target) {
         const TFoundFile candidate{name,
                                    (info.dwFileAttributes &
                                     (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0,
-                                   UsersOwn(file.get()),
+                                   TFileOwner(file.get()).IsUsers(),
                                    (info.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0,
                                    (Ticks(now) - Ticks(info.ftLastWriteTime)) / 10'000'000};
         if (IsLeftOverTemporary(candidate, target.name, kNameLimit))

@@ -1,5 +1,6 @@
 #include "runtime/windows/User.h"
 
+#include <aclapi.h>
 #include <sddl.h>
 
 #include <vector>
@@ -50,6 +51,26 @@ bool IsUsersOwner(PSID owner) {
     const PSID user = UserSid();
     const PSID made = AsSid(defaultOwner);
     return (user && ::EqualSid(owner, user)) || (made && ::EqualSid(owner, made));
+}
+
+TFileOwner::TFileOwner(HANDLE file) {
+    if (::GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &sid_, nullptr, nullptr,
+                          nullptr, &descriptor_) != ERROR_SUCCESS) {
+        descriptor_ = nullptr;
+        sid_ = nullptr;
+    }
+}
+
+TFileOwner::TFileOwner(const std::wstring &path) {
+    if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &sid_,
+                                nullptr, nullptr, nullptr, &descriptor_) != ERROR_SUCCESS) {
+        descriptor_ = nullptr;
+        sid_ = nullptr;
+    }
+}
+
+TFileOwner::~TFileOwner() {
+    ::LocalFree(descriptor_);
 }
 
 std::wstring UserSidText() {

@@ -15,6 +15,28 @@ std::wstring UserSidText();
 // an elevated administrator).
 bool IsUsersOwner(PSID owner);
 
+// The owner of a file or folder, read from an open handle or by name (a
+// name is followed where it is a link); Sid() is null where it could not be
+// read or the file has none.
+class TFileOwner {
+public:
+    explicit TFileOwner(HANDLE file);
+    explicit TFileOwner(const std::wstring &path);
+    ~TFileOwner();
+    TFileOwner(const TFileOwner &) = delete;
+    TFileOwner &operator=(const TFileOwner &) = delete;
+
+    // Whether the security descriptor could be read at all.
+    bool Read() const { return descriptor_ != nullptr; }
+    PSID Sid() const { return sid_; }
+    // Whether the owner is the user's (IsUsersOwner); false where unknown.
+    bool IsUsers() const { return sid_ && IsUsersOwner(sid_); }
+
+private:
+    PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+    PSID sid_ = nullptr;
+};
+
 // Tests make the user's identity unreadable, as a broken token would.
 void SetUserUnreadableForTesting(bool unreadable);
 
