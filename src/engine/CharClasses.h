@@ -4,6 +4,8 @@
 // the user's choices among them.
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 // The four character classes, numbered 0 to 3 as the items of the class list.
@@ -13,6 +15,17 @@ inline constexpr std::u16string_view DigitChars = u"0123456789";
 inline constexpr std::u16string_view SymbolChars = u"!\"#$%&'()=~|`{+*}<>?_-^\\@[;:],./";
 inline constexpr std::array<std::u16string_view, 4> CharClasses = {LowerChars, UpperChars,
                                                                    DigitChars, SymbolChars};
+
+// The class number of each ASCII character; -1 for the characters of no
+// class (the space, the controls).
+inline constexpr std::array<std::int8_t, 128> ClassOfAscii = [] {
+    std::array<std::int8_t, 128> classOf{};
+    classOf.fill(-1);
+    for (std::size_t c = 0; c < CharClasses.size(); ++c)
+        for (const char16_t ch : CharClasses[c])
+            classOf[ch] = std::int8_t(c);
+    return classOf;
+}();
 
 // The look-alike characters that the window's Pattern1 appends to the
 // exclusions (and the command line's --no-similar).

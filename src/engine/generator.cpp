@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <type_traits>
 
@@ -27,13 +28,8 @@ bool IsRangeMode(const TPassSettings &settings) {
 
 // Whether some password of the run could have a length above zero.
 bool MayNeedChars(const TPassSettings &settings) {
-    if (!IsRangeMode(settings))
-        return settings.PasswordLengthFixed > 0;
-    const std::int32_t start = settings.PasswordLengthStart;
-    const std::int32_t end = settings.PasswordLengthEnd;
-    if (start == end)
-        return start > 0;
-    return std::int64_t(std::max(start, end)) - 1 > 0;
+    const TDrawnLengths lengths = DrawnLengths(settings);
+    return lengths.first + lengths.count - 1 > 0;
 }
 
 bool HasUsableChars(const TChosenClasses &chosen, const TExcludedTable &excluded) {
@@ -47,31 +43,68 @@ bool HasUsableChars(const TChosenClasses &chosen, const TExcludedTable &excluded
     return false;
 }
 
+std::optional<std::size_t> UnusableChosenClass(const TChosenClasses &chosen,
+                                               const TExcludedTable &excluded) {
+    for (std::size_t c = 0; c < CharClasses.size(); ++c)
+        if (chosen[c] && std::all_of(CharClasses[c].begin(), CharClasses[c].end(),
+                                     [&](char16_t ch) { return excluded[ch]; }))
+            return c;
+    return std::nullopt;
+}
+
+// The classes that every password must hold, as bits by class number.
+using TClassBits = unsigned;
+
 // What a run works with, once it is known that it can finish: the chosen
-// classes and the excluded characters. None when the destination holds the
-// requested number already.
+// classes, the excluded characters, and the classes every password holds.
+// None when the destination holds the requested number already.
 struct TRunChoices {
     TChosenClasses chosen;
     TExcludedTable excluded;
+    TClassBits wanted = 0;
 };
 
 std::optional<TRunChoices> Prepare(const TPassSettings &settings,
-                                   const TPasswordDestination &destination) {
+                                   const TPasswordDestination &destination, TClassRule rule) {
     if (destination.Count() >= settings.Output)
         return std::nullopt;
     TRunChoices choices{ChosenClasses(settings), ExcludedAscii(settings.ExclusionChar)};
     if (MayNeedChars(settings) && !HasUsableChars(choices.chosen, choices.excluded))
         throw ENoUsableChars();
+    if (rule == TClassRule::EveryClass) {
+        int classes = 0;
+        for (std::size_t c = 0; c < CharClasses.size(); ++c)
+            if (choices.chosen[c]) {
+                choices.wanted |= TClassBits(1) << c;
+                ++classes;
+            }
+        if (UnusableChosenClass(choices.chosen, choices.excluded) ||
+            DrawnLengths(settings).first < classes)
+            throw EEveryClassImpossible();
+    }
     return choices;
+}
+
+// Whether the characters hold every class of `wanted`; they are all class
+// characters.
+template <class Char> bool HoldsEvery(const Char *chars, std::size_t size, TClassBits wanted) {
+    TClassBits seen = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        seen |= TClassBits(1) << ClassOfAscii[std::size_t(chars[i])];
+        if ((seen & wanted) == wanted)
+            return true;
+    }
+    return false;
 }
 
 // The frame of a run: passwords until the destination holds the requested
 // number, each of the fixed length or, in range mode, of a length drawn
 // first; `fill(password)` makes its characters, and may write up to `Slack`
-// characters past them. One buffer holds each password in turn.
+// characters past them, again until they hold the `wanted` classes. One
+// buffer holds each password in turn.
 template <class Char, std::size_t Slack, class Source, class Fill>
 void MakePasswords(const TPassSettings &settings, TPasswordDestination &destination, Source &source,
-                   Fill &&fill) {
+                   TClassBits wanted, Fill &&fill) {
     const bool range = IsRangeMode(settings);
     std::int32_t length = range ? 0 : settings.PasswordLengthFixed;
     TPasswordBuffer<Char, Slack> buffer(std::size_t(LongestPassword(settings)));
@@ -80,8 +113,11 @@ void MakePasswords(const TPassSettings &settings, TPasswordDestination &destinat
             length = runtime::RandomBetween(source, settings.PasswordLengthStart,
                                             settings.PasswordLengthEnd);
         const TSlackSpan<Char, Slack> password = buffer.First(std::size_t(std::max(length, 0)));
-        if (length > 0)
+        if (length > 0) {
             fill(password);
+            while (wanted != 0 && !HoldsEvery(password.data(), password.size(), wanted))
+                fill(password);
+        }
         if constexpr (std::is_same_v<Char, char>)
             destination.AppendAscii(std::string_view(password.data(), password.size()));
         else
@@ -92,14 +128,15 @@ void MakePasswords(const TPassSettings &settings, TPasswordDestination &destinat
 // The run as it is defined, for any source of draws: every draw goes through
 // RandomBelow, in the order that defines the run.
 template <class Source>
-void Run(const TPassSettings &settings, TPasswordDestination &destination, Source &source) {
-    const std::optional<TRunChoices> choices = Prepare(settings, destination);
+void Run(const TPassSettings &settings, TPasswordDestination &destination, Source &source,
+         TClassRule rule) {
+    const std::optional<TRunChoices> choices = Prepare(settings, destination, rule);
     if (!choices)
         return;
     const TChosenClasses &chosen = choices->chosen;
     const TExcludedTable &excluded = choices->excluded;
     MakePasswords<char16_t, 0>(
-        settings, destination, source, [&](TSlackSpan<char16_t, 0> password) {
+        settings, destination, source, choices->wanted, [&](TSlackSpan<char16_t, 0> password) {
             for (std::size_t filled = 0; filled < password.size();) {
                 const std::uint32_t c = source.RandomBelow(4);
                 if (!chosen[c])
@@ -126,15 +163,15 @@ qsizetype ExpectedCharacters(const TPassSettings &settings, qsizetype passwords)
 // through RandomBelow, whose wider draws have rules of their own at the end
 // of a block.
 void RunChaCha(const TPassSettings &settings, TPasswordDestination &destination,
-               runtime::TChaChaRandom &random) {
-    const std::optional<TRunChoices> choices = Prepare(settings, destination);
+               runtime::TChaChaRandom &random, TClassRule rule) {
+    const std::optional<TRunChoices> choices = Prepare(settings, destination, rule);
     if (!choices)
         return;
     const qsizetype passwords = settings.Output - destination.Count();
     destination.Expect(passwords, ExpectedCharacters(settings, passwords));
     passes::TStreamPasses reader(random, choices->chosen, choices->excluded);
     MakePasswords<char, passes::TStreamPasses::kSlack>(
-        settings, destination, random,
+        settings, destination, random, choices->wanted,
         [&](passes::TStreamPasses::TPassword password) { reader.Fill(password); });
 }
 
@@ -143,11 +180,28 @@ void RunChaCha(const TPassSettings &settings, TPasswordDestination &destination,
 ENoUsableChars::ENoUsableChars()
     : runtime::Exception(QStringLiteral("パスワードに使える文字がありません")) {}
 
+EEveryClassImpossible::EEveryClassImpossible()
+    : runtime::Exception(QStringLiteral("すべての文字種を含むパスワードは作れません")) {}
+
+TDrawnLengths DrawnLengths(const TPassSettings &settings) {
+    if (!IsRangeMode(settings))
+        return {settings.PasswordLengthFixed, 1};
+    const std::int32_t start = settings.PasswordLengthStart;
+    const std::int32_t end = settings.PasswordLengthEnd;
+    if (start == end)
+        return {start, 1};
+    return {std::min(start, end), std::abs(std::int64_t(start) - end)};
+}
+
 std::int32_t LongestPassword(const TPassSettings &settings) {
     const std::int32_t longest =
         IsRangeMode(settings) ? std::max(settings.PasswordLengthStart, settings.PasswordLengthEnd)
                               : settings.PasswordLengthFixed;
     return std::max(longest, 0);
+}
+
+std::optional<std::size_t> UnusableChosenClass(const TPassSettings &settings) {
+    return UnusableChosenClass(ChosenClasses(settings), ExcludedAscii(settings.ExclusionChar));
 }
 
 bool HasUsableChars(const TPassSettings &settings) {
@@ -175,13 +229,14 @@ QString RefusalMessage(TRunRefusal refusal) {
 }
 
 void CreatePasswords(const TPassSettings &settings, TPasswordDestination &destination,
-                     runtime::TRandomSource &source) {
+                     runtime::TRandomSource &source, TClassRule rule) {
     if (runtime::TChaChaRandom *keystream = source.Keystream())
-        RunChaCha(settings, destination, *keystream);
+        RunChaCha(settings, destination, *keystream, rule);
     else
-        Run(settings, destination, source);
+        Run(settings, destination, source, rule);
 }
 
-void CreatePasswords(const TPassSettings &settings, TPasswordDestination &destination) {
-    CreatePasswords(settings, destination, runtime::ProcessRandom());
+void CreatePasswords(const TPassSettings &settings, TPasswordDestination &destination,
+                     TClassRule rule) {
+    CreatePasswords(settings, destination, runtime::ProcessRandom(), rule);
 }

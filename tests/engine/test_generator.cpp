@@ -5,6 +5,10 @@
 
 #include <QtTest>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 namespace {
 
 TPassSettings Settings(bool lower, bool upper, bool digits, bool symbols) {
@@ -16,11 +20,47 @@ TPassSettings Settings(bool lower, bool upper, bool digits, bool symbols) {
     return s;
 }
 
-QStringList Run(const TPassSettings &settings, runtime::TRandomSource &source) {
+QStringList Run(const TPassSettings &settings, runtime::TRandomSource &source,
+                TClassRule rule = TClassRule::AsDrawn) {
     QStringList list;
     TStringListDestination destination(list);
-    CreatePasswords(settings, destination, source);
+    CreatePasswords(settings, destination, source, rule);
     return list;
+}
+
+// The classes of the characters, by class number.
+std::array<qint64, 4> ClassCounts(const QString &text) {
+    std::array<qint64, 4> counts{};
+    for (const QChar ch : text)
+        ++counts[std::size_t(ClassOfAscii[ch.unicode()])];
+    return counts;
+}
+
+// The share of each class's characters in a password of `length` drawn
+// with the class shares `share` and then kept only when it holds every
+// class: the sum over every split of the length among the classes that
+// gives each at least one, of the split's probability (multinomial) times
+// its counts.
+std::array<double, 4> ConditionedShares(const std::array<double, 4> &share, int length) {
+    std::array<double, 4> expected{};
+    double holds = 0;
+    for (int a = 1; a < length; ++a)
+        for (int b = 1; a + b < length; ++b)
+            for (int c = 1; a + b + c < length; ++c) {
+                const int d = length - a - b - c;
+                const double p =
+                    std::exp(std::lgamma(length + 1.0) - std::lgamma(a + 1.0) -
+                             std::lgamma(b + 1.0) - std::lgamma(c + 1.0) - std::lgamma(d + 1.0) +
+                             a * std::log(share[0]) + b * std::log(share[1]) +
+                             c * std::log(share[2]) + d * std::log(share[3]));
+                holds += p;
+                const int counts[] = {a, b, c, d};
+                for (std::size_t k = 0; k < 4; ++k)
+                    expected[k] += p * counts[k];
+            }
+    for (double &e : expected)
+        e /= holds * length;
+    return expected;
 }
 
 // A destination that refuses its n-th entry.
@@ -267,6 +307,97 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ENoUsableChars, CreatePasswords(settings, destination, source));
         QCOMPARE(list, QStringList{QStringLiteral("old")});
         QVERIFY(source.bounds.isEmpty());
+    }
+
+    // Under the every-class rule a password that lacks a chosen class is
+    // drawn again, every character of it, at the length it drew.
+    void everyClassRedrawsThePassword() {
+        TPassSettings s = Settings(true, false, true, false);
+        s.LengthKind = 1;
+        s.PasswordLengthStart = 2;
+        s.PasswordLengthEnd = 4;
+        s.Output = 1;
+        // Length 2; "ab" lacks a digit; then 7 and a.
+        TScriptedRandom source({0, 0, 0, 0, 1, 2, 7, 0, 0});
+        QCOMPARE(Run(s, source, TClassRule::EveryClass), QStringList{QStringLiteral("7a")});
+        QCOMPARE(source.bounds, (Draws{2, 4, 26, 4, 26, 4, 10, 4, 26}));
+        QVERIFY(source.AllUsed());
+    }
+
+    // Settings under which no password could hold every chosen class are
+    // refused before anything is drawn.
+    void everyClassThatCannotHold_data() {
+        QTest::addColumn<TPassSettings>("settings");
+        QTest::addColumn<int>("unusableClass"); // -1 for none
+        TPassSettings s = Settings(true, false, true, false);
+        s.ExclusionChar = QStringLiteral("0123456789");
+        QTest::newRow("every digit left out") << s << 2;
+        s = Settings(true, true, true, true);
+        s.PasswordLengthFixed = 3;
+        QTest::newRow("three characters, four classes") << s << -1;
+        s.LengthKind = 1;
+        s.PasswordLengthStart = 2;
+        s.PasswordLengthEnd = 10;
+        QTest::newRow("a range from two") << s << -1;
+    }
+    void everyClassThatCannotHold() {
+        QFETCH(TPassSettings, settings);
+        QFETCH(int, unusableClass);
+        const std::optional<std::size_t> unusable = UnusableChosenClass(settings);
+        QCOMPARE(unusable ? int(*unusable) : -1, unusableClass);
+        QStringList list{QStringLiteral("old")};
+        TStringListDestination destination(list);
+        TScriptedRandom source({}, 0);
+        QVERIFY_THROWS_EXCEPTION(
+            EEveryClassImpossible,
+            CreatePasswords(settings, destination, source, TClassRule::EveryClass));
+        QCOMPARE(list, QStringList{QStringLiteral("old")});
+        QVERIFY(source.bounds.isEmpty());
+    }
+
+    // 50000 passwords of 8 from all four classes: each holds every class,
+    // and the classes turn up as often as the draw conditioned on the rule
+    // has them (a chi-squared test with three degrees of freedom at 0.1%,
+    // from a fixed key, so that it never fails by chance); with most of one
+    // class left out too, where most draws are thrown away.
+    void everyClassFollowsTheConditionedDraw_data() {
+        QTest::addColumn<QString>("excluded");
+        QTest::addColumn<int>("lowercaseLeft");
+        QTest::newRow("nothing left out") << QString() << 26;
+        QTest::newRow("every lowercase letter but a left out")
+            << QStringLiteral("bcdefghijklmnopqrstuvwxyz") << 1;
+    }
+    void everyClassFollowsTheConditionedDraw() {
+        QFETCH(QString, excluded);
+        QFETCH(int, lowercaseLeft);
+        TPassSettings s = Settings(true, true, true, true);
+        s.ExclusionChar = excluded;
+        s.Output = 50000;
+        unsigned char key[runtime::TChaChaRandom::kKeyBytes] = {37};
+        runtime::TChaChaRandom random(key);
+        const QStringList list = Run(s, random, TClassRule::EveryClass);
+        QCOMPARE(list.size(), 50000);
+        std::array<qint64, 4> seen{};
+        for (const QString &password : list) {
+            QCOMPARE(password.size(), 8);
+            const std::array<qint64, 4> counts = ClassCounts(password);
+            QVERIFY2(std::all_of(counts.begin(), counts.end(), [](qint64 n) { return n > 0; }),
+                     qPrintable(password));
+            for (std::size_t k = 0; k < 4; ++k)
+                seen[k] += counts[k];
+        }
+        // A pass keeps a class's character in proportion to the share of
+        // its characters left.
+        const double weights[] = {lowercaseLeft / 26.0, 1, 1, 1};
+        const double total = weights[0] + 3;
+        const std::array<double, 4> shares = ConditionedShares(
+            {weights[0] / total, weights[1] / total, weights[2] / total, weights[3] / total}, 8);
+        double chiSquared = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const double expected = shares[k] * 8 * 50000;
+            chiSquared += (double(seen[k]) - expected) * (double(seen[k]) - expected) / expected;
+        }
+        QVERIFY2(chiSquared < 16.27, qPrintable(QString::number(chiSquared)));
     }
 
     // With no length above zero possible, such settings only make empty passwords.

@@ -243,6 +243,15 @@ private slots:
             settings.Output = std::int32_t(1 + below(60));
             if (!HasUsableChars(settings))
                 continue;
+            // Every chosen class in each password, where the settings allow it.
+            int chosen = 0;
+            for (const bool c : ChosenClasses(settings))
+                chosen += c ? 1 : 0;
+            const TClassRule rule =
+                below(2) != 0 && !UnusableChosenClass(settings) &&
+                        DrawnLengths(settings).first >= chosen
+                    ? TClassRule::EveryClass
+                    : TClassRule::AsDrawn;
             unsigned char key[runtime::TChaChaRandom::kKeyBytes];
             for (unsigned char &byte : key)
                 byte = (unsigned char)(draw());
@@ -257,18 +266,20 @@ private slots:
             TPlainSource plainSource(plainRandom);
             QStringList expected;
             TStringListDestination destination(expected);
-            CreatePasswords(settings, destination, plainSource);
+            CreatePasswords(settings, destination, plainSource, rule);
             const QList<std::uint32_t> expectedNext = NextDraws(plainRandom);
             for (const bool ahead : ways) {
                 const TBlockPassesAhead way(ahead);
                 runtime::TChaChaRandom random(key);
                 startOfStream(random);
                 TPasswordList list;
-                CreatePasswords(settings, list, random);
+                CreatePasswords(settings, list, random, rule);
                 if (Passwords(list) != expected || NextDraws(random) != expectedNext)
-                    QFAIL(qPrintable(QStringLiteral("seed %1, passes ahead %2: the run differs")
-                                         .arg(seed)
-                                         .arg(ahead)));
+                    QFAIL(qPrintable(
+                        QStringLiteral("seed %1, passes ahead %2, every class %3: the run differs")
+                            .arg(seed)
+                            .arg(ahead)
+                            .arg(rule == TClassRule::EveryClass)));
             }
         }
     }
