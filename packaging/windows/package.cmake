@@ -8,9 +8,13 @@ install(FILES packaging/windows/README.txt packaging/windows/THIRD-PARTY-NOTICES
         DESTINATION .)
 # The program's own licence (MIT), named as Windows opens text files.
 install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
-# Each library's notices, from the folder it was built into.
+# The notices of each library the programs carry, from the folder it was
+# built into (Google Benchmark, built for the benchmark alone, is not in the
+# zip and keeps none there).
 foreach(prefix IN LISTS SORTENA_WINDOWS_PREFIX)
-    install(DIRECTORY ${prefix}/licenses/ DESTINATION licenses)
+    if(EXISTS ${prefix}/licenses)
+        install(DIRECTORY ${prefix}/licenses/ DESTINATION licenses)
+    endif()
 endforeach()
 
 set(CPACK_GENERATOR ZIP)
