@@ -12,9 +12,12 @@ constexpr QByteArrayView kLineEnd("\r\n");
 } // namespace
 
 TListFile::TListFile(const runtime::TFilePlace &place)
+    : TListFile(place, runtime::NewTextFileMark()) {}
+
+TListFile::TListFile(const runtime::TFilePlace &place, QByteArrayView start)
     : writer_(place, runtime::TWriteRules::Private()) {
     piece_.reserve(kPieceBytes);
-    writer_.Write(runtime::NewTextFileMark());
+    writer_.Write(start);
 }
 
 TListFile::~TListFile() {
@@ -22,12 +25,12 @@ TListFile::~TListFile() {
 }
 
 bool TListFile::Append(const TPasswordList &list) {
-    return list.WriteLines(piece_, kLineEnd,
-                           [this](QByteArrayView piece) { return writer_.Write(piece); });
+    TLineRows lines{kLineEnd};
+    return AppendRows(list, lines);
 }
 
-bool TListFile::Commit() {
-    return writer_.Commit();
+bool TListFile::Commit(QByteArrayView last) {
+    return writer_.Commit(last);
 }
 
 bool SaveList(const TPasswordList &list, const runtime::TFilePlace &place) {

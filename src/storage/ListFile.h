@@ -15,17 +15,26 @@
 // a failed save leaves an earlier file as it was. The entries go to it a
 // piece at a time, never as a whole copy of the list, and every piece is
 // wiped once written.
+//
+// sortena-cli's other formats (CSV, JSON) are saved the same way, with a
+// start of their own in place of the mark and rows of their own making.
 class TListFile {
 public:
     explicit TListFile(const runtime::TFilePlace &place);
+    TListFile(const runtime::TFilePlace &place, QByteArrayView start);
     ~TListFile();
     TListFile(const TListFile &) = delete;
     TListFile &operator=(const TListFile &) = delete;
 
     // Appends the list's entries; false once anything failed.
     bool Append(const TPasswordList &list);
-    // Puts the file in place.
-    bool Commit();
+    // The same as rows of `row`'s making (TPasswordList::AppendRows).
+    template <class Row> bool AppendRows(const TPasswordList &list, Row &row) {
+        return list.WriteRows(piece_, row,
+                              [this](QByteArrayView piece) { return writer_.Write(piece); });
+    }
+    // Puts the file in place, with `last` (no secret) at its end.
+    bool Commit(QByteArrayView last = {});
     // Whether a failed Commit left the file neither old nor new.
     bool Damaged() const { return writer_.Damaged(); }
     // After a failure, the system's error number of its cause.

@@ -112,18 +112,6 @@ QByteArrayView TPasswordList::Utf8At(qsizetype index) const {
     return QByteArrayView(text_.get() + begin, qsizetype(end - begin));
 }
 
-qsizetype TPasswordList::AppendLines(QByteArray &out, QByteArrayView lineEnd,
-                                     qsizetype from) const {
-    qsizetype i = from;
-    for (; i < Count(); ++i) {
-        const QByteArrayView entry = Utf8At(i);
-        if (i > from && out.size() + entry.size() + lineEnd.size() > out.capacity())
-            break;
-        out.append(entry).append(lineEnd);
-    }
-    return i;
-}
-
 QString TPasswordList::At(qsizetype index) const {
     return QString::fromUtf8(Utf8At(index));
 }

@@ -9,7 +9,15 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
+
+// Rows of a list that are its entries as lines, each followed by `lineEnd`.
+struct TLineRows {
+    QByteArrayView lineEnd;
+    qsizetype Bound(QByteArrayView entry) const { return entry.size() + lineEnd.size(); }
+    void Append(QByteArray &out, QByteArrayView entry) const { out.append(entry).append(lineEnd); }
+};
 
 // The program's list of generated passwords. Entries lie one after another as
 // UTF-8 in a single buffer, with the end of each entry in a second one, so a
@@ -33,26 +41,46 @@ public:
     QString At(qsizetype index) const;
     // The entry's bytes; generated passwords are ASCII, one byte a character.
     QByteArrayView Utf8At(qsizetype index) const;
-    // The entries from `from` on as lines, each followed by `lineEnd`,
-    // appended to `out` as long as it keeps within its capacity (at least
-    // one entry, for which it grows where it must). Gives the index of the
-    // first entry not appended (Count() when all were).
-    qsizetype AppendLines(QByteArray &out, QByteArrayView lineEnd, qsizetype from = 0) const;
-    // Every entry as a line, each followed by `lineEnd`, handed to
-    // `write(QByteArrayView)` a piece at a time: as many lines as `piece`
-    // has room for, wiped once written, so that no copy of the whole list is
-    // ever made. Stops where `write` returns false; whether it never did.
-    template <class Write>
-    bool WriteLines(QByteArray &piece, QByteArrayView lineEnd, Write &&write) const {
+    // The entries from `from` on as rows of `row`'s making (a line, a CSV
+    // record), appended to `out` as long as it keeps within its capacity (at
+    // least one entry, for which it grows where it must, while it is still
+    // empty). Gives the index of the first entry not appended (Count() when
+    // all were). A row type has Bound(entry), the most bytes the entry's row
+    // takes, and Append(out, entry), which appends it.
+    template <class Row> qsizetype AppendRows(QByteArray &out, Row &row, qsizetype from = 0) const {
+        qsizetype i = from;
+        for (; i < Count(); ++i) {
+            const QByteArrayView entry = Utf8At(i);
+            const qsizetype bound = row.Bound(entry);
+            if (i > from && out.size() + bound > out.capacity())
+                break;
+            if (i == from && out.size() + bound > out.capacity())
+                out.reserve(out.size() + bound);
+            row.Append(out, entry);
+        }
+        return i;
+    }
+    // Every entry as a row, handed to `write(QByteArrayView)` a piece at a
+    // time: as many rows as `piece` has room for, wiped once written, so that
+    // no copy of the whole list is ever made. Stops where `write` returns
+    // false; whether it never did.
+    template <class Row, class Write>
+    bool WriteRows(QByteArray &piece, Row &row, Write &&write) const {
         for (qsizetype next = 0; next < Count();) {
             piece.resize(0);
-            next = AppendLines(piece, lineEnd, next);
+            next = AppendRows(piece, row, next);
             const bool written = write(QByteArrayView(piece));
             runtime::Wipe(piece.data(), std::size_t(piece.size()));
             if (!written)
                 return false;
         }
         return true;
+    }
+    // The same with every entry a line followed by `lineEnd`.
+    template <class Write>
+    bool WriteLines(QByteArray &piece, QByteArrayView lineEnd, Write &&write) const {
+        TLineRows rows{lineEnd};
+        return WriteRows(piece, rows, std::forward<Write>(write));
     }
 
     // Removes every entry, wiping their bytes; the buffers keep their room

@@ -28,9 +28,9 @@ public:
     }
 
     // Runs the program (or `other`) in a C.UTF-8 locale, English, or with
-    // `language` as LANGUAGE.
+    // `language` as LANGUAGE; `input` is its standard input.
     TRun Run(const QStringList &arguments, const QString &other = {},
-             const QString &language = {}) const {
+             const QString &language = {}, const QByteArray &input = {}) const {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
@@ -40,6 +40,7 @@ public:
             environment.insert(QStringLiteral("LANGUAGE"), language);
         process.setProcessEnvironment(environment);
         process.start(other.isEmpty() ? program : other, arguments);
+        process.write(input);
         process.closeWriteChannel();
         TRun run;
         if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
