@@ -26,6 +26,11 @@ unsigned PlainTextCodePage(QByteArrayView content);
 // nothing.
 QByteArrayView NewTextFileMark();
 
+// Whether UTF-8 tables (CSV) for the system's spreadsheet programs start
+// with the byte-order mark, without which they read them in the ANSI code
+// page: on Windows; elsewhere UTF-8 is the default.
+bool Utf8TablesNeedMark();
+
 // The line break of a new line in a text file of no line break yet (or
 // only LF ones): CR LF on Windows, LF elsewhere.
 QStringView SystemLineBreak();

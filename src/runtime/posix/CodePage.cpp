@@ -35,6 +35,10 @@ QByteArrayView NewTextFileMark() {
     return {};
 }
 
+bool Utf8TablesNeedMark() {
+    return false;
+}
+
 QStringView SystemLineBreak() {
     return u"\n";
 }

@@ -18,6 +18,10 @@ QByteArrayView NewTextFileMark() {
     return ::GetACP() == kUtf8CodePage ? QByteArrayView(kUtf8Mark) : QByteArrayView();
 }
 
+bool Utf8TablesNeedMark() {
+    return true;
+}
+
 QStringView SystemLineBreak() {
     return u"\r\n";
 }
