@@ -18,14 +18,15 @@ inline constexpr std::array<std::u16string_view, 4> CharClasses = {LowerChars, U
 
 // The class number of each ASCII character; -1 for the characters of no
 // class (the space, the controls).
-inline constexpr std::array<std::int8_t, 128> ClassOfAscii = [] {
+constexpr std::array<std::int8_t, 128> ClassesOfAscii() {
     std::array<std::int8_t, 128> classOf{};
     classOf.fill(-1);
     for (std::size_t c = 0; c < CharClasses.size(); ++c)
         for (const char16_t ch : CharClasses[c])
             classOf[ch] = std::int8_t(c);
     return classOf;
-}();
+}
+inline constexpr std::array<std::int8_t, 128> ClassOfAscii = ClassesOfAscii();
 
 // The look-alike characters that the window's Pattern1 appends to the
 // exclusions (and the command line's --no-similar).

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,9 +55,9 @@ double DrawnEntropy(const std::vector<TClassDraw> &draws, std::int64_t length) {
 // of p log2 p.
 double EveryClassEntropy(const std::vector<TClassDraw> &draws, std::int64_t length) {
     const std::size_t classes = draws.size();
-    double holds = 0;
-    double logSum = 0;
-    for (std::size_t set = 1; set < (std::size_t(1) << classes); ++set) {
+    const std::size_t every = (std::size_t(1) << classes) - 1;
+    // The terms of the set of classes `set`, signed.
+    const auto terms = [&](std::size_t set) {
         double q = 0;
         double h = 0;
         std::size_t members = 0;
@@ -68,8 +69,15 @@ double EveryClassEntropy(const std::vector<TClassDraw> &draws, std::int64_t leng
             h += draws[c].usable * draws[c].each * std::log2(draws[c].each);
         }
         const double sign = (classes - members) % 2 == 0 ? 1.0 : -1.0;
-        holds += sign * std::pow(q, double(length));
-        logSum += sign * double(length) * std::pow(q, double(length - 1)) * h;
+        return std::pair{sign * std::pow(q, double(length)),
+                         sign * double(length) * std::pow(q, double(length - 1)) * h};
+    };
+    // Every class's term first, the largest: its q is 1.
+    auto [holds, logSum] = terms(every);
+    for (std::size_t set = 1; set < every; ++set) {
+        const auto [p, e] = terms(set);
+        holds += p;
+        logSum += e;
     }
     return std::log2(holds) - logSum / holds;
 }

@@ -90,7 +90,7 @@ std::optional<TRunChoices> Prepare(const TPassSettings &settings,
 template <class Char> bool HoldsEvery(const Char *chars, std::size_t size, TClassBits wanted) {
     TClassBits seen = 0;
     for (std::size_t i = 0; i < size; ++i) {
-        seen |= TClassBits(1) << ClassOfAscii[std::size_t(chars[i])];
+        seen |= TClassBits(1) << ClassOfAscii[std::size_t(std::make_unsigned_t<Char>(chars[i]))];
         if ((seen & wanted) == wanted)
             return true;
     }
