@@ -20,59 +20,6 @@
         <translation>オプションを解釈できません: %1</translation>
     </message>
     <message>
-        <source>Usage: sortena-cli [OPTION]...
-Makes Sortena&apos;s passwords, one a line, on standard output or into a file.
-The defaults are the settings in sortena.ini beside this program (those the
-Sortena window stores); without that file, every character class, 8
-characters and 50 passwords. The options take precedence over them.
-
-Options:
-  -n, --count N          how many passwords (1 to 10000000)
-  -l, --length N         a fixed length (8 to 128 characters)
-  -r, --range MIN-MAX    lengths from MIN to MAX, both included
-                         (8 to 128 characters)
-  -c, --classes SET      the characters to use: l lowercase, u uppercase,
-                         d digits, s symbols (for example -c lud)
-  -x, --exclude CHARS    characters never to use (repeated: added up)
-  -s, --no-similar       leave out the look-alikes too (l i I O 0 1 ; : &quot; &apos;)
-  -o, --output FILE      save into FILE as the window saves (CR LF lines,
-                         readable by you alone, replaced once complete);
-                         - is standard output, a device is written to
-      --crlf             end standard output&apos;s lines with CR LF too
-      --settings FILE    read the defaults from this settings file
-  -h, --help             show this help
-      --version          show the version
-
-Exit status: 0 success, 1 a failed write, 2 a usage error.
-Manual: man sortena-cli
-</source>
-        <translation>使い方: sortena-cli [オプション]...
-ソルテナのパスワードを作り、1 行に 1 つずつ標準出力かファイルに出力します。
-既定値は、このプログラムと同じフォルダーの sortena.ini（ソルテナのウィンドウが
-保存する設定）です。そのファイルがなければ、すべての文字の種類、8 文字、
-50 件です。オプションはその設定より優先されます。
-
-オプション:
-  -n, --count N          出力件数（1 から 10000000 まで）
-  -l, --length N         固定の長さ（8 から 128 文字まで）
-  -r, --range MIN-MAX    MIN から MAX までの長さ（両端を含む。8 から 128 文字まで）
-  -c, --classes SET      使う文字: l 英小文字、u 英大文字、d 数字、s 記号
-                         （例: -c lud）
-  -x, --exclude CHARS    パスワードに含めない文字（繰り返すと追加）
-  -s, --no-similar       似通った文字（l i I O 0 1 ; : &quot; &apos;）も含めない
-  -o, --output FILE      FILE に保存する（ウィンドウの保存と同じく各行 CR LF、
-                         本人だけが読めるファイル。書き終えてから置き換える）。
-                         - は標準出力。デバイスにはそのまま書き込む
-      --crlf             標準出力でも各行を CR LF で終える
-      --settings FILE    既定値をこの設定ファイルから読む
-  -h, --help             この説明を表示する
-      --version          バージョンを表示する
-
-終了ステータス: 0 成功、1 書き込みの失敗、2 指定の誤り
-マニュアル: man sortena-cli
-</translation>
-    </message>
-    <message>
         <source>Unexpected argument: %1</source>
         <translation>余分な引数があります: %1</translation>
     </message>
@@ -151,6 +98,154 @@ Manual: man sortena-cli
     <message>
         <source>Warning: %1 cannot be read; the defaults are used.</source>
         <translation>警告: %1 を読めません。既定値を使います。</translation>
+    </message>
+    <message>
+        <source>lowercase letters</source>
+        <translation>英小文字</translation>
+    </message>
+    <message>
+        <source>uppercase letters</source>
+        <translation>英大文字</translation>
+    </message>
+    <message>
+        <source>digits</source>
+        <translation>数字</translation>
+    </message>
+    <message>
+        <source>symbols</source>
+        <translation>記号</translation>
+    </message>
+    <message>
+        <source>Usage: sortena-cli [OPTION]...
+Makes Sortena&apos;s passwords, one a line or as a table with account names,
+on standard output or into a file.
+The defaults are the settings in sortena.ini beside this program (those the
+Sortena window stores); without that file, every character class, 8
+characters and 50 passwords. The options take precedence over them.
+
+Options:
+  -n, --count N          how many passwords (1 to 10000000)
+  -l, --length N         a fixed length (8 to 128 characters)
+  -r, --range MIN-MAX    lengths from MIN to MAX, both included
+                         (8 to 128 characters)
+  -c, --classes SET      the characters to use: l lowercase, u uppercase,
+                         d digits, s symbols (for example -c lud)
+  -x, --exclude CHARS    characters never to use (repeated: added up)
+  -s, --no-similar       leave out the look-alikes too (l i I O 0 1 ; : &quot; &apos;)
+  -o, --output FILE      save into FILE as the window saves (CR LF lines,
+                         readable by you alone, replaced once complete);
+                         - is standard output, a device is written to
+      --crlf             end standard output&apos;s lines with CR LF too
+  -e, --every-class      every chosen kind of character at least once in
+                         each password
+      --entropy          show how strong one password is with these
+                         settings, in bits, and make no passwords
+  -f, --format FORMAT    lines (one password a line), csv, tsv or json
+      --names FILE       account names, one a line (UTF-8; - is standard
+                         input): a password for each, beside its name
+      --bom              start a CSV or TSV with UTF-8&apos;s byte-order mark
+                         (always on Windows, where spreadsheets need it)
+      --settings FILE    read the defaults from this settings file
+  -h, --help             show this help
+      --version          show the version
+
+Exit status: 0 success, 1 a failed write, 2 a usage error.
+Manual: man sortena-cli
+</source>
+        <translation>使い方: sortena-cli [オプション]...
+ソルテナのパスワードを作り、1 行に 1 つずつ、またはアカウント名と組にした表にして、
+標準出力かファイルに出力します。
+既定値は、このプログラムと同じフォルダーの sortena.ini（ソルテナのウィンドウが
+保存する設定）です。そのファイルがなければ、すべての文字の種類、8 文字、
+50 件です。オプションはその設定より優先されます。
+
+オプション:
+  -n, --count N          出力件数（1 から 10000000 まで）
+  -l, --length N         固定の長さ（8 から 128 文字まで）
+  -r, --range MIN-MAX    MIN から MAX までの長さ（両端を含む。8 から 128 文字まで）
+  -c, --classes SET      使う文字: l 英小文字、u 英大文字、d 数字、s 記号
+                         （例: -c lud）
+  -x, --exclude CHARS    パスワードに含めない文字（繰り返すと追加）
+  -s, --no-similar       似通った文字（l i I O 0 1 ; : &quot; &apos;）も含めない
+  -o, --output FILE      FILE に保存する（ウィンドウの保存と同じく各行 CR LF、
+                         本人だけが読めるファイル。書き終えてから置き換える）。
+                         - は標準出力。デバイスにはそのまま書き込む
+      --crlf             標準出力でも各行を CR LF で終える
+  -e, --every-class      選んだ文字の種類をどのパスワードにも 1 文字以上含める
+      --entropy          この設定のパスワード 1 つの強さをビットで表示する
+                         （パスワードは作らない）
+  -f, --format FORMAT    lines（1 行に 1 つ）、csv、tsv、json のどれか
+      --names FILE       1 行に 1 つのアカウント名（UTF-8。- は標準入力）。
+                         名前ごとにパスワードを 1 つ作り、名前と並べる
+      --bom              CSV・TSV の先頭に UTF-8 のバイト順マークを付ける
+                         （表計算ソフトが必要とする Windows では常に付ける）
+      --settings FILE    既定値をこの設定ファイルから読む
+  -h, --help             この説明を表示する
+      --version          バージョンを表示する
+
+終了ステータス: 0 成功、1 書き込みの失敗、2 指定の誤り
+マニュアル: man sortena-cli
+</translation>
+    </message>
+    <message>
+        <source>%1 bits</source>
+        <translation>%1 ビット</translation>
+    </message>
+    <message>
+        <source>The format is one of lines, csv, tsv and json: %1</source>
+        <translation>形式は lines、csv、tsv、json のどれかで指定してください: %1</translation>
+    </message>
+    <message>
+        <source>--entropy makes no passwords: leave out --%1.</source>
+        <translation>--entropy はパスワードを作りません。--%1 を外してください。</translation>
+    </message>
+    <message>
+        <source>--names pairs names with passwords in a table: give --format csv, tsv or json.</source>
+        <translation>--names は名前とパスワードを表にします。--format csv、tsv、json のどれかを指定してください。</translation>
+    </message>
+    <message>
+        <source>--bom goes with --format csv or tsv.</source>
+        <translation>--bom は --format csv か tsv と一緒に指定してください。</translation>
+    </message>
+    <message>
+        <source>Every one of the %1 is left out, so no password can hold one as --every-class asks; check -x and -s.</source>
+        <translation>%1がすべて除かれているため、--every-class のとおりに含めることができません。-x と -s を見直してください。</translation>
+    </message>
+    <message>
+        <source>Line %1 of %2 is not UTF-8 text.</source>
+        <translation>%2 の %1 行目は UTF-8 のテキストではありません。</translation>
+    </message>
+    <message>
+        <source>Line %1 of %2 holds a control character.</source>
+        <translation>%2 の %1 行目に制御文字があります。</translation>
+    </message>
+    <message>
+        <source>Line %1 of %2 holds a tab, which a TSV field cannot hold.</source>
+        <translation>%2 の %1 行目にタブがあります。TSV の項目にはタブを含められません。</translation>
+    </message>
+    <message>
+        <source>%1 holds no names.</source>
+        <translation>%1 に名前がありません。</translation>
+    </message>
+    <message>
+        <source>%1 holds more than %2 names.</source>
+        <translation>%1 の名前が %2 件を超えています。</translation>
+    </message>
+    <message>
+        <source>standard input</source>
+        <translation>標準入力</translation>
+    </message>
+    <message>
+        <source>The names cannot be read from standard input: %1</source>
+        <translation>標準入力から名前を読めません: %1</translation>
+    </message>
+    <message>
+        <source>The names cannot be read from %1: a file is needed, or - for standard input.</source>
+        <translation>%1 から名前を読めません。ファイルか、標準入力なら - を指定してください。</translation>
+    </message>
+    <message>
+        <source>-n %1 does not match the %2 names in %3.</source>
+        <translation>-n %1 は %3 の名前の数（%2 件）と合いません。</translation>
     </message>
 </context>
 </TS>

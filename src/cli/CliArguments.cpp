@@ -1,9 +1,11 @@
 #include "cli/CliArguments.h"
 
 #include "cli/CliText.h"
+#include "runtime/CodePage.h"
 #include "runtime/ProgramArguments.h"
 
 #include "engine/CharClasses.h"
+#include "engine/Strength.h"
 #include "engine/generator.h"
 
 #include <QCommandLineParser>
@@ -63,6 +65,20 @@ QCommandLineOption Option(const char *shortName, const char *longName, const cha
     return QCommandLineOption(names, QString(), QString::fromLatin1(value));
 }
 
+// A class as the messages name it, by class number.
+QString ClassName(std::size_t c) {
+    switch (c) {
+    case 0:
+        return SortenaCli::tr("lowercase letters");
+    case 1:
+        return SortenaCli::tr("uppercase letters");
+    case 2:
+        return SortenaCli::tr("digits");
+    default:
+        return SortenaCli::tr("symbols");
+    }
+}
+
 } // namespace
 
 TPassSettings FirstTryDefaults() {
@@ -76,7 +92,8 @@ TPassSettings FirstTryDefaults() {
 QString HelpText() {
     return SortenaCli::tr(
         "Usage: sortena-cli [OPTION]...\n"
-        "Makes Sortena's passwords, one a line, on standard output or into a file.\n"
+        "Makes Sortena's passwords, one a line or as a table with account names,\n"
+        "on standard output or into a file.\n"
         "The defaults are the settings in sortena.ini beside this program (those the\n"
         "Sortena window stores); without that file, every character class, 8\n"
         "characters and 50 passwords. The options take precedence over them.\n"
@@ -94,12 +111,27 @@ QString HelpText() {
         "                         readable by you alone, replaced once complete);\n"
         "                         - is standard output, a device is written to\n"
         "      --crlf             end standard output's lines with CR LF too\n"
+        "  -e, --every-class      every chosen kind of character at least once in\n"
+        "                         each password\n"
+        "      --entropy          show how strong one password is with these\n"
+        "                         settings, in bits, and make no passwords\n"
+        "  -f, --format FORMAT    lines (one password a line), csv, tsv or json\n"
+        "      --names FILE       account names, one a line (UTF-8; - is standard\n"
+        "                         input): a password for each, beside its name\n"
+        "      --bom              start a CSV or TSV with UTF-8's byte-order mark\n"
+        "                         (always on Windows, where spreadsheets need it)\n"
         "      --settings FILE    read the defaults from this settings file\n"
         "  -h, --help             show this help\n"
         "      --version          show the version\n"
         "\n"
         "Exit status: 0 success, 1 a failed write, 2 a usage error.\n"
         "Manual: man sortena-cli\n");
+}
+
+QString StrengthText(const TCliRequest &request) {
+    // A request is made only where a run can start, so there is a value.
+    const double bits = PasswordEntropyBits(request.settings, request.rule).value_or(0);
+    return SortenaCli::tr("%1 bits").arg(QString::number(bits, 'f', 2)) + u'\n';
 }
 
 std::variant<TCliCommand, TUsageError> ParseCommandLine(const QList<QByteArray> &argv) {
@@ -121,8 +153,13 @@ std::variant<TCliCommand, TUsageError> ParseCommandLine(const QList<QByteArray> 
     const QCommandLineOption output = Option("o", "output", "FILE");
     const QCommandLineOption crlf = Option("", "crlf");
     const QCommandLineOption settingsFile = Option("", "settings", "FILE");
+    const QCommandLineOption everyClass = Option("e", "every-class");
+    const QCommandLineOption entropy = Option("", "entropy");
+    const QCommandLineOption format = Option("f", "format", "FORMAT");
+    const QCommandLineOption names = Option("", "names", "FILE");
+    const QCommandLineOption bom = Option("", "bom");
     parser.addOptions({help, version, count, length, range, classes, exclude, noSimilar, output,
-                       crlf, settingsFile});
+                       crlf, settingsFile, everyClass, entropy, format, names, bom});
     if (!parser.parse(arguments))
         return TUsageError{ParseError(parser)};
     if (!parser.positionalArguments().isEmpty())
@@ -196,6 +233,32 @@ std::variant<TCliCommand, TUsageError> ParseCommandLine(const QList<QByteArray> 
         command.outputPath = runtime::ArgumentBytes(*command.output);
     }
     command.crlf = parser.isSet(crlf);
+    command.everyClass = parser.isSet(everyClass);
+    if (parser.isSet(format)) {
+        command.format = ListFormatNamed(parser.value(format));
+        if (!command.format)
+            return TUsageError{SortenaCli::tr("The format is one of lines, csv, tsv and json: %1")
+                                   .arg(parser.value(format))};
+    }
+    if (parser.isSet(names)) {
+        command.names = parser.value(names);
+        command.namesPath = runtime::ArgumentBytes(*command.names);
+    }
+    command.bom = parser.isSet(bom);
+    if (parser.isSet(entropy)) {
+        // It makes no passwords, so nothing that says where or how they go.
+        for (const QCommandLineOption *option : {&output, &names, &format})
+            if (parser.isSet(*option))
+                return TUsageError{SortenaCli::tr("--entropy makes no passwords: leave out --%1.")
+                                       .arg(option->names().constLast())};
+        command.action = TCliCommand::TAction::Entropy;
+    }
+    const TListFormat chosenFormat = command.format.value_or(TListFormat::Lines);
+    if (command.names && chosenFormat == TListFormat::Lines)
+        return TUsageError{SortenaCli::tr("--names pairs names with passwords in a table: "
+                                          "give --format csv, tsv or json.")};
+    if (command.bom && !IsTable(chosenFormat))
+        return TUsageError{SortenaCli::tr("--bom goes with --format csv or tsv.")};
     return command;
 }
 
@@ -236,6 +299,18 @@ std::variant<TCliRequest, TUsageError> MakeRequest(const TCliCommand &command,
         return TUsageError{SortenaCli::tr("No character is left for the passwords; "
                                           "check the characters to leave out (-x, -s).")};
     }
+    if (command.everyClass) {
+        if (const std::optional<std::size_t> unusable = UnusableChosenClass(s))
+            return TUsageError{
+                SortenaCli::tr("Every one of the %1 is left out, so no password can hold one "
+                               "as --every-class asks; check -x and -s.")
+                    .arg(ClassName(*unusable))};
+        request.rule = TClassRule::EveryClass;
+    }
+    request.format = command.format.value_or(TListFormat::Lines);
+    request.bom = IsTable(request.format) && (command.bom || runtime::Utf8TablesNeedMark());
+    request.names = command.names;
+    request.namesPath = command.namesPath;
     if (command.output && command.outputPath != "-") {
         request.output = command.output;
         request.outputPath = command.outputPath;

@@ -5,12 +5,15 @@
 // settings (MakeRequest). Neither reads or writes anything. Every text is
 // in English in the source, translated through the "sortena-cli" context.
 
+#include "cli/ListFormat.h"
 #include "engine/PassSettings.h"
+#include "engine/generator.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -22,7 +25,7 @@ struct TUsageError {
 
 // The options of a command line, each checked on its own.
 struct TCliCommand {
-    enum class TAction { Generate, Help, Version } action = TAction::Generate;
+    enum class TAction { Generate, Entropy, Help, Version } action = TAction::Generate;
     std::optional<QString> settingsFile;
     std::optional<std::int64_t> count;
     std::optional<std::int32_t> length;
@@ -34,6 +37,11 @@ struct TCliCommand {
     std::optional<QString> output;
     QByteArray outputPath; // -o's value as given, byte for byte
     bool crlf = false;
+    bool everyClass = false;
+    std::optional<TListFormat> format;
+    std::optional<QString> names; // --names as given ("-": standard input)
+    QByteArray namesPath;         // and byte for byte
+    bool bom = false;
 };
 
 // The stored settings a request starts from, and where they came from.
@@ -51,6 +59,13 @@ struct TCliRequest {
     std::optional<QString> output; // standard output when none (or "-"), as shown
     QByteArray outputPath;         // the file's path as given, byte for byte
     QByteArray lineEnd;            // of standard output; a file's lines end with CR LF
+    TClassRule rule = TClassRule::AsDrawn;
+    TListFormat format = TListFormat::Lines;
+    // A CSV or TSV output starts with UTF-8's byte-order mark.
+    bool bom = false;
+    // Where the names come from, as given and byte for byte; none without.
+    std::optional<QString> names;
+    QByteArray namesPath;
 };
 
 // The most passwords one call makes.
@@ -70,3 +85,8 @@ std::variant<TCliRequest, TUsageError> MakeRequest(const TCliCommand &command,
 
 // The text of --help, in the user's language.
 QString HelpText();
+
+// What --entropy shows for a request: the strength of one of its
+// passwords, in bits with two decimals and a full stop, in the user's
+// language.
+QString StrengthText(const TCliRequest &request);

@@ -1,7 +1,10 @@
 #include "cli/PasswordOutput.h"
 
 #include "cli/CliText.h"
+#include "cli/ListFormat.h"
+#include "cli/NameList.h"
 #include "engine/generator.h"
+#include "runtime/CodePage.h"
 #include "runtime/FilePlace.h"
 #include "runtime/StandardStreams.h"
 #include "runtime/Wipe.h"
@@ -20,6 +23,16 @@ namespace {
 // small enough for the processor's cache (larger blocks are slower).
 constexpr std::int32_t kBlockBytes = 256 * 1024;
 
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The rows of the request's format, after `start` where the format has no
+// byte-order mark of its own to give.
+TListRows Rows(const TCliRequest &request, const TNameList *names, QByteArrayView start,
+               QByteArrayView lineEnd) {
+    return TListRows(request.format, names, request.bom ? QByteArrayView(kByteOrderMark) : start,
+                     lineEnd);
+}
+
 // Makes the request's passwords a block at a time into one list, handing
 // each block to `take`; stops where `take` returns false.
 template <class Take> bool MakeBlocks(const TCliRequest &request, Take &&take) {
@@ -31,7 +44,7 @@ template <class Take> bool MakeBlocks(const TCliRequest &request, Take &&take) {
         const auto now = std::int32_t(std::min<std::int64_t>(left, block));
         list.Clear();
         settings.Output = now;
-        CreatePasswords(settings, list);
+        CreatePasswords(settings, list, request.rule);
         if (!take(list))
             return false;
         left -= now;
@@ -39,24 +52,27 @@ template <class Take> bool MakeBlocks(const TCliRequest &request, Take &&take) {
     return true;
 }
 
-// One password a line to `write`, a block of lines at a time.
+// The request's rows to `write`, a block of rows at a time, between the
+// format's start and end.
 template <class Write>
-runtime::TStreamWrite WriteLines(const TCliRequest &request, QByteArrayView lineEnd,
-                                 Write &&write) {
+runtime::TStreamWrite WriteRows(const TCliRequest &request, TListRows rows, Write &&write) {
     // Room for a block, or for all of a shorter run: a whole block's room
     // would be touched for nothing when it is wiped.
-    const std::int64_t all = request.count * (LongestPassword(request.settings) + lineEnd.size());
+    const std::int64_t all =
+        request.count * (2 * std::int64_t(LongestPassword(request.settings)) + 64);
     QByteArray piece;
     piece.reserve(qsizetype(std::min<std::int64_t>(kBlockBytes, all)));
     const runtime::TWipeOnExit wipe(piece);
-    runtime::TStreamWrite result = runtime::TStreamWrite::Written;
+    runtime::TStreamWrite result = write(rows.Start());
+    if (result != runtime::TStreamWrite::Written)
+        return result;
     MakeBlocks(request, [&](const TPasswordList &list) {
-        return list.WriteLines(piece, lineEnd, [&](QByteArrayView text) {
+        return list.WriteRows(piece, rows, [&](QByteArrayView text) {
             result = write(text);
             return result == runtime::TStreamWrite::Written;
         });
     });
-    return result;
+    return result == runtime::TStreamWrite::Written ? write(rows.End()) : result;
 }
 
 TExitStatus SaveFailed(const QString &path, const QString &reason) {
@@ -92,12 +108,13 @@ TExitStatus StandardOutputFailed(int error) {
     return kWriteFailed;
 }
 
-TExitStatus WriteFile(const TCliRequest &request) {
+TExitStatus WriteFile(const TCliRequest &request, const TNameList *names) {
     const QString &path = *request.output;
     if (std::optional<runtime::TDeviceOutput> device =
             runtime::TDeviceOutput::Open(request.outputPath)) {
-        const runtime::TStreamWrite result = WriteLines(
-            request, "\r\n", [&device](QByteArrayView text) { return device->Write(text); });
+        const runtime::TStreamWrite result =
+            WriteRows(request, Rows(request, names, {}, "\r\n"),
+                      [&device](QByteArrayView text) { return device->Write(text); });
         return result == runtime::TStreamWrite::Written ? kDone : SaveFailed(path, errno);
     } else if (errno != 0) {
         return SaveFailed(path, errno);
@@ -106,9 +123,16 @@ TExitStatus WriteFile(const TCliRequest &request) {
     if (const runtime::TNameFault fault = runtime::NameFault(place.name);
         fault != runtime::TNameFault::None)
         return SaveFailed(path, NameFaultText(fault));
-    TListFile file(place);
-    if (MakeBlocks(request, [&file](const TPasswordList &list) { return file.Append(list); }) &&
-        file.Commit())
+    // A list of lines is the file the window saves, with the system's text
+    // mark; the tables and JSON have their own start.
+    TListRows rows =
+        Rows(request, names,
+             request.format == TListFormat::Lines ? runtime::NewTextFileMark() : QByteArrayView(),
+             "\r\n");
+    TListFile file(place, rows.Start());
+    if (MakeBlocks(request,
+                   [&](const TPasswordList &list) { return file.AppendRows(list, rows); }) &&
+        file.Commit(rows.End()))
         return kDone;
     SaveFailed(path, file.Error());
     if (file.Damaged())
@@ -118,17 +142,17 @@ TExitStatus WriteFile(const TCliRequest &request) {
     return kWriteFailed;
 }
 
-TExitStatus WriteStandardOutput(const TCliRequest &request) {
+TExitStatus WriteStandardOutput(const TCliRequest &request, const TNameList *names) {
     const runtime::TStreamWrite result =
-        WriteLines(request, request.lineEnd,
-                   [](QByteArrayView text) { return runtime::WriteStandardOutput(text); });
+        WriteRows(request, Rows(request, names, {}, request.lineEnd),
+                  [](QByteArrayView text) { return runtime::WriteStandardOutput(text); });
     return result == runtime::TStreamWrite::Failed ? StandardOutputFailed(errno) : kDone;
 }
 
 } // namespace
 
-TExitStatus WritePasswords(const TCliRequest &request) {
-    return request.output ? WriteFile(request) : WriteStandardOutput(request);
+TExitStatus WritePasswords(const TCliRequest &request, const TNameList *names) {
+    return request.output ? WriteFile(request, names) : WriteStandardOutput(request, names);
 }
 
 TExitStatus WriteText(const QString &text) {

@@ -6,6 +6,7 @@
 #include "cli/CliArguments.h"
 #include "cli/CliText.h"
 #include "cli/ExitStatus.h"
+#include "cli/NamesInput.h"
 #include "cli/PasswordOutput.h"
 #include "cli/StoredSettings.h"
 #include "product/BuildSettings.h"
@@ -38,15 +39,25 @@ TExitStatus Run(const QList<QByteArray> &arguments) {
     case TCliCommand::TAction::Version:
         return WriteText(QStringLiteral("sortena-cli " SORTENA_VERSION "\n"));
     case TCliCommand::TAction::Generate:
+    case TCliCommand::TAction::Entropy:
         break;
     }
     const auto stored = StoredSettings(command);
     if (const auto *error = std::get_if<TUsageError>(&stored))
         return Usage(*error);
-    const auto request = MakeRequest(command, std::get<TStoredSettings>(stored));
-    if (const auto *error = std::get_if<TUsageError>(&request))
+    auto made = MakeRequest(command, std::get<TStoredSettings>(stored));
+    if (const auto *error = std::get_if<TUsageError>(&made))
         return Usage(*error);
-    return WritePasswords(std::get<TCliRequest>(request));
+    TCliRequest &request = std::get<TCliRequest>(made);
+    if (command.action == TCliCommand::TAction::Entropy)
+        return WriteText(StrengthText(request));
+    const auto names = ReadRequestNames(request, command.count);
+    if (const auto *error = std::get_if<TUsageError>(&names))
+        return Usage(*error);
+    const std::optional<TNameList> &list = std::get<std::optional<TNameList>>(names);
+    if (list)
+        request.count = list->Count();
+    return WritePasswords(request, list ? &*list : nullptr);
 }
 
 } // namespace

@@ -90,6 +90,29 @@ private slots:
         row("unknown class letter", true, "-c lz", "Choose the characters with l u d s: lz");
         row("flag with a value", true, "--crlf=1", "--crlf takes no value.");
         row("stray argument", true, "-n 3 extra", "Unexpected argument: extra");
+        row("every class, one with none left", true, "-e -c lud -x 0123456789",
+            "Every one of the digits is left out, so no password can hold one as --every-class "
+            "asks; check -x and -s.");
+        row("every class, the last digits left out by -s", true,
+            "--every-class -c ld -x 23456789 -s",
+            "Every one of the digits is left out, so no password can hold one as "
+            "--every-class asks; check -x and -s.");
+        row("entropy with -o", true, "--entropy -o list.txt",
+            "--entropy makes no passwords: leave out --output.");
+        row("entropy with names", true, "--entropy --names names.txt",
+            "--entropy makes no passwords: leave out --names.");
+        row("entropy with a format", true, "--entropy -f json",
+            "--entropy makes no passwords: leave out --format.");
+        row("unknown format", true, "--format xml",
+            "The format is one of lines, csv, tsv and json: xml");
+        row("names as lines", true, "--names names.txt",
+            "--names pairs names with passwords in a table: give --format csv, tsv or json.");
+        row("names as lines, said so", true, "--names names.txt -f lines",
+            "--names pairs names with passwords in a table: give --format csv, tsv or json.");
+        row("a byte-order mark on lines", true, "--bom",
+            "--bom goes with --format csv or tsv.");
+        row("a byte-order mark on JSON", true, "--bom -f json",
+            "--bom goes with --format csv or tsv.");
     }
     void usageErrors() {
         QFETCH(bool, storedClass);
@@ -149,6 +172,44 @@ private slots:
                 first.settings.Char4);
         QCOMPARE(first.count, 50);
         QCOMPARE(first.settings.PasswordLengthFixed, 8);
+        QCOMPARE(first.rule, TClassRule::AsDrawn);
+        QCOMPARE(first.format, TListFormat::Lines);
+        QVERIFY(!first.bom && !first.names);
+
+        // The new options' requests: the rule, the format, the names' path
+        // as given, a byte-order mark only on tables (and always on Windows).
+        const auto table =
+            std::get<TCliRequest>(Read("-e -f csv --names - --bom", {FirstTryDefaults(), {}}));
+        QCOMPARE(table.rule, TClassRule::EveryClass);
+        QCOMPARE(table.format, TListFormat::Csv);
+        QCOMPARE(table.names, QStringLiteral("-"));
+        QCOMPARE(table.namesPath, QByteArray("-"));
+        QVERIFY(table.bom);
+        const auto tsv = std::get<TCliRequest>(Read("-f tsv", {FirstTryDefaults(), {}}));
+        QCOMPARE(tsv.bom, QSysInfo::kernelType() == QLatin1String("winnt"));
+        const auto json = std::get<TCliRequest>(Read("-f json", {FirstTryDefaults(), {}}));
+        QVERIFY(!json.bom);
+    }
+
+    // --entropy: the strength of the request's settings, in bits with two
+    // decimals and a full stop.
+    void strengthText_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("all classes, 8") << QStringLiteral("--entropy -c luds -l 8")
+                                        << QStringLiteral("51.45 bits\n");
+        QTest::newRow("ten digits, 10") << QStringLiteral("--entropy -c d -l 10")
+                                        << QStringLiteral("33.22 bits\n");
+        QTest::newRow("one digit left") << QStringLiteral("--entropy -c d -x 012345678 -l 8")
+                                        << QStringLiteral("0.00 bits\n");
+    }
+    void strengthText() {
+        QFETCH(QString, line);
+        QFETCH(QString, shown);
+        const auto command = std::get<TCliCommand>(ParseCommandLine(Line(line.toUtf8())));
+        QCOMPARE(command.action, TCliCommand::TAction::Entropy);
+        const auto request = std::get<TCliRequest>(MakeRequest(command, {FirstTryDefaults(), {}}));
+        QCOMPARE(StrengthText(request), shown);
     }
 
     // The output's path as given, byte for byte, however the option is

@@ -6,6 +6,9 @@
 #include "support/FileAccess.h"
 #include "support/Files.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 namespace {
@@ -269,6 +272,160 @@ private slots:
             run.error.contains(QStringLiteral("Warning: %1 cannot be read; the defaults are used.")
                                    .arg(QDir::toNativeSeparators(cli_.settings))),
             qPrintable(run.error));
+    }
+
+    // --every-class as an administrator asks for it: no password of 50000
+    // lacks one of the four classes.
+    void everyClassInEveryPassword() {
+        const TRun run =
+            Run(QStringList{QStringLiteral("--every-class"), QStringLiteral("-c"),
+                            QStringLiteral("luds"), QStringLiteral("-l"), QStringLiteral("8"),
+                            QStringLiteral("-n"), QStringLiteral("50000")});
+        QCOMPARE(run.status, 0);
+        const QList<QByteArray> lines = run.out.chopped(1).split('\n');
+        QCOMPARE(lines.size(), 50000);
+        for (const QByteArray &line : lines) {
+            QCOMPARE(line.size(), 8);
+            int classes[4] = {};
+            for (const char c : line)
+                classes[ClassOfAscii[std::size_t(c)]] = 1;
+            QVERIFY2(classes[0] + classes[1] + classes[2] + classes[3] == 4, line.constData());
+        }
+    }
+
+    // --entropy shows the strength in bits and makes no password.
+    void entropy() {
+        const QStringList arguments{QStringLiteral("--entropy"), QStringLiteral("-c"),
+                                    QStringLiteral("luds"), QStringLiteral("-l"),
+                                    QStringLiteral("8")};
+        const TRun run = Run(arguments);
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QByteArray("51.45 bits\n"));
+        if (QSysInfo::kernelType() == QLatin1String("winnt"))
+            return; // the language comes from the user's settings there
+        const TRun japanese = Run(arguments, QStringLiteral("ja"));
+        QCOMPARE(japanese.status, 0);
+        QCOMPARE(QString::fromUtf8(japanese.out), QStringLiteral("51.45 ビット\n"));
+    }
+
+    // A JSON list of names and passwords, from a file or from standard
+    // input, to standard output or into a file: parsed, it gives the names
+    // in their order, each with a password as asked.
+    void namedJson_data() {
+        QTest::addColumn<bool>("fromStandardInput");
+        QTest::addColumn<bool>("intoFile");
+        QTest::newRow("names file, standard output") << false << false;
+        QTest::newRow("standard input, into a file") << true << true;
+    }
+    void namedJson() {
+        QFETCH(bool, fromStandardInput);
+        QFETCH(bool, intoFile);
+        const QByteArray text = "\xEF\xBB\xBF山田 花子\r\n\r\n\"Tanaka\", Taro\r\nback\\slash\r\n";
+        const QString names = cli_.folder.filePath(QStringLiteral("names.txt"));
+        WriteAll(names, text);
+        const QString list = cli_.folder.filePath(QStringLiteral("list.json"));
+        QStringList arguments{
+            QStringLiteral("-f"),      QStringLiteral("json"),
+            QStringLiteral("-c"),      QStringLiteral("s"),
+            QStringLiteral("--names"), fromStandardInput ? QStringLiteral("-") : names};
+        if (intoFile)
+            arguments << QStringLiteral("-o") << list;
+        const TRun run = cli_.Run(arguments, {}, {}, fromStandardInput ? text : QByteArray());
+        QCOMPARE(run.status, 0);
+        const QByteArray json = intoFile ? ReadAll(list) : run.out;
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+        const QJsonArray rows = document.array();
+        QCOMPARE(rows.size(), 3);
+        const QStringList expected{QStringLiteral("山田 花子"), QStringLiteral("\"Tanaka\", Taro"),
+                                   QStringLiteral("back\\slash")};
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows[i].toObject().value(QStringLiteral("name")).toString(), expected[i]);
+            const QString password =
+                rows[i].toObject().value(QStringLiteral("password")).toString();
+            QCOMPARE(password.size(), 8);
+            for (const QChar c : password)
+                QVERIFY(Chars(SymbolChars).contains(c));
+        }
+        if (intoFile) {
+            QVERIFY(run.out.isEmpty());
+            const TPrivacy privacy = PrivacyOf(list);
+            QVERIFY(privacy.known);
+            QVERIFY2(privacy.isPrivate, qPrintable(privacy.shown));
+            QVERIFY(json.endsWith("\r\n]\r\n"));
+        }
+    }
+
+    // A CSV starts with the byte-order mark on Windows (and with --bom
+    // anywhere), then its header, its records ending with CR LF.
+    void csvStart_data() {
+        QTest::addColumn<bool>("bom");
+        QTest::newRow("as the system has it") << false;
+        QTest::newRow("--bom") << true;
+    }
+    void csvStart() {
+        QFETCH(bool, bom);
+        const QString names = cli_.folder.filePath(QStringLiteral("names.txt"));
+        WriteAll(names, "a\nb\n");
+        QStringList arguments{QStringLiteral("-f"), QStringLiteral("csv"),     QStringLiteral("-c"),
+                              QStringLiteral("d"),  QStringLiteral("--names"), names};
+        if (bom)
+            arguments << QStringLiteral("--bom");
+        const TRun run = Run(arguments);
+        QCOMPARE(run.status, 0);
+        const bool marked = bom || QSysInfo::kernelType() == QLatin1String("winnt");
+        const QByteArray body = marked ? run.out.sliced(3) : run.out;
+        QCOMPARE(run.out.startsWith("\xEF\xBB\xBF"), marked);
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^name,password\r\na,[0-9]{8}\r\nb,[0-9]{8}\r\n$"))
+                .match(QString::fromLatin1(body))
+                .hasMatch(),
+            body.constData());
+    }
+
+    // Names that cannot be used are refused with their line, before any
+    // password is made: an earlier list stays as it was.
+    void refusedNames_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no UTF-8") << QByteArray("a\n\x8E\x52\n") << "csv"
+                                  << ""
+                                  << "Line 2 of %1 is not UTF-8 text.";
+        QTest::newRow("a control character") << QByteArray("a\n\nb\x1B[0m\n") << "json"
+                                             << ""
+                                             << "Line 3 of %1 holds a control character.";
+        QTest::newRow("a tab in a TSV")
+            << QByteArray("a\tb\n") << "tsv"
+            << ""
+            << "Line 1 of %1 holds a tab, which a TSV field cannot hold.";
+        QTest::newRow("no names") << QByteArray("\r\n\n") << "csv"
+                                  << ""
+                                  << "%1 holds no names.";
+        QTest::newRow("a count that contradicts them") << QByteArray("a\nb\n") << "csv"
+                                                       << "3"
+                                                       << "-n 3 does not match the 2 names in %1.";
+    }
+    void refusedNames() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, format);
+        QFETCH(QString, count);
+        QFETCH(QString, error);
+        const QString names = cli_.folder.filePath(QStringLiteral("names.txt"));
+        WriteAll(names, text);
+        const QString list = cli_.folder.filePath(QStringLiteral("list.txt"));
+        WriteAll(list, "an earlier list\r\n");
+        QStringList arguments{QStringLiteral("-f"), format, QStringLiteral("--names"), names,
+                              QStringLiteral("-o"), list};
+        if (!count.isEmpty())
+            arguments << QStringLiteral("-n") << count;
+        const TRun run = Run(arguments);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.error.contains(error.arg(names)), qPrintable(run.error));
+        QCOMPARE(ReadAll(list), QByteArray("an earlier list\r\n"));
+        QVERIFY(QFile::remove(list));
     }
 
     // -o writes the list as the window saves it: CR LF lines, private, in

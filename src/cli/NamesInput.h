@@ -1,0 +1,15 @@
+#pragma once
+
+#include "cli/CliArguments.h"
+#include "cli/NameList.h"
+
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+// The names a request pairs with its passwords (--names), read from their
+// file or from standard input and checked whole, before any password is
+// made: none where it asks for none. A count given with them (-n) must be
+// theirs.
+std::variant<std::optional<TNameList>, TUsageError>
+ReadRequestNames(const TCliRequest &request, std::optional<std::int64_t> countGiven);
