@@ -64,6 +64,30 @@ BENCHMARK(BM_CreatePasswords)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The same under the every-class rule: with all four classes, where nearly
+// every password of 128 holds them at once; and the hardest case, 8
+// characters with every lowercase letter but one left out, where about nine
+// passwords in ten are drawn again.
+void BM_CreatePasswordsEveryClass(benchmark::State &state) {
+    TPassSettings settings = AllClasses(state);
+    if (state.range(2) != 0)
+        settings.ExclusionChar = QStringLiteral("bcdefghijklmnopqrstuvwxyz");
+    for (auto _ : state) {
+        auto list = std::make_unique<TPasswordList>();
+        CreatePasswords(settings, *list, TClassRule::EveryClass);
+        benchmark::DoNotOptimize(list->Count());
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CreatePasswordsEveryClass)
+    ->Args({50000, 128, 0})
+    ->Args({50000, 8, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // The same where the processor has no AVX2: the run looks the passes up as
 // it goes instead of working out each block's passes ahead.
 void BM_CreatePasswordsWithoutBlockPasses(benchmark::State &state) {
@@ -222,6 +246,9 @@ int main(int argc, char **argv) {
         argc, argv,
         {{"BM_CreatePasswords/50000/128 / BM_Keystream/50000/128",
           "BM_CreatePasswords/50000/128/real_time", "BM_Keystream/50000/128/real_time"},
+         {"every class / as drawn, 50000 x 128",
+          "BM_CreatePasswordsEveryClass/50000/128/0/real_time",
+          "BM_CreatePasswords/50000/128/real_time"},
          {"BM_CreatePasswordsWithoutBlockPasses/50000/128 / BM_Keystream/50000/128",
           "BM_CreatePasswordsWithoutBlockPasses/50000/128/real_time",
           "BM_Keystream/50000/128/real_time"},
