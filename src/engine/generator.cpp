@@ -194,10 +194,8 @@ TDrawnLengths DrawnLengths(const TPassSettings &settings) {
 }
 
 std::int32_t LongestPassword(const TPassSettings &settings) {
-    const std::int32_t longest =
-        IsRangeMode(settings) ? std::max(settings.PasswordLengthStart, settings.PasswordLengthEnd)
-                              : settings.PasswordLengthFixed;
-    return std::max(longest, 0);
+    const TDrawnLengths lengths = DrawnLengths(settings);
+    return std::int32_t(std::max<std::int64_t>(lengths.first + lengths.count - 1, 0));
 }
 
 std::optional<std::size_t> UnusableChosenClass(const TPassSettings &settings) {

@@ -3,6 +3,7 @@
 // small alphabets by listing every password there is.
 #include "engine/CharClasses.h"
 #include "engine/Strength.h"
+#include "support/ClassLetters.h"
 
 #include <QtTest>
 
@@ -15,12 +16,7 @@
 namespace {
 
 TPassSettings Settings(const char *classes, const QString &excluded, int start, int end = 0) {
-    TPassSettings s;
-    s.Char1 = std::strchr(classes, 'l') != nullptr;
-    s.Char2 = std::strchr(classes, 'u') != nullptr;
-    s.Char3 = std::strchr(classes, 'd') != nullptr;
-    s.Char4 = std::strchr(classes, 's') != nullptr;
-    s.ExclusionChar = excluded;
+    TPassSettings s = ClassLetters(classes, excluded);
     s.LengthKind = end == 0 ? 0 : 1;
     s.PasswordLengthFixed = start;
     s.PasswordLengthStart = start;

@@ -5,6 +5,7 @@
 #include "engine/generator.h"
 #include "engine/passes/BlockPasses.h"
 #include "storage/PasswordList.h"
+#include "support/ClassLetters.h"
 #include "support/StringListDestination.h"
 
 #include <QCryptographicHash>
@@ -23,12 +24,7 @@ constexpr unsigned char kKey[runtime::TChaChaRandom::kKeyBytes] = {
 
 TPassSettings Fixed(const char *classes, const QString &excluded, std::int32_t length,
                     std::int32_t output) {
-    TPassSettings s;
-    s.Char1 = std::strchr(classes, 'l') != nullptr;
-    s.Char2 = std::strchr(classes, 'u') != nullptr;
-    s.Char3 = std::strchr(classes, 'd') != nullptr;
-    s.Char4 = std::strchr(classes, 's') != nullptr;
-    s.ExclusionChar = excluded;
+    TPassSettings s = ClassLetters(classes, excluded);
     s.LengthKind = 0;
     s.PasswordLengthFixed = length;
     s.Output = output;
