@@ -48,11 +48,10 @@ std::array<double, 4> ConditionedShares(const std::array<double, 4> &share, int 
         for (int b = 1; a + b < length; ++b)
             for (int c = 1; a + b + c < length; ++c) {
                 const int d = length - a - b - c;
-                const double p =
-                    std::exp(std::lgamma(length + 1.0) - std::lgamma(a + 1.0) -
-                             std::lgamma(b + 1.0) - std::lgamma(c + 1.0) - std::lgamma(d + 1.0) +
-                             a * std::log(share[0]) + b * std::log(share[1]) +
-                             c * std::log(share[2]) + d * std::log(share[3]));
+                const double p = std::exp(
+                    std::lgamma(length + 1.0) - std::lgamma(a + 1.0) - std::lgamma(b + 1.0) -
+                    std::lgamma(c + 1.0) - std::lgamma(d + 1.0) + a * std::log(share[0]) +
+                    b * std::log(share[1]) + c * std::log(share[2]) + d * std::log(share[3]));
                 holds += p;
                 const int counts[] = {a, b, c, d};
                 for (std::size_t k = 0; k < 4; ++k)
