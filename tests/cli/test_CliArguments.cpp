@@ -109,8 +109,7 @@ private slots:
             "--names pairs names with passwords in a table: give --format csv, tsv or json.");
         row("names as lines, said so", true, "--names names.txt -f lines",
             "--names pairs names with passwords in a table: give --format csv, tsv or json.");
-        row("a byte-order mark on lines", true, "--bom",
-            "--bom goes with --format csv or tsv.");
+        row("a byte-order mark on lines", true, "--bom", "--bom goes with --format csv or tsv.");
         row("a byte-order mark on JSON", true, "--bom -f json",
             "--bom goes with --format csv or tsv.");
     }
@@ -196,12 +195,12 @@ private slots:
     void strengthText_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("all classes, 8") << QStringLiteral("--entropy -c luds -l 8")
-                                        << QStringLiteral("51.45 bits\n");
-        QTest::newRow("ten digits, 10") << QStringLiteral("--entropy -c d -l 10")
-                                        << QStringLiteral("33.22 bits\n");
-        QTest::newRow("one digit left") << QStringLiteral("--entropy -c d -x 012345678 -l 8")
-                                        << QStringLiteral("0.00 bits\n");
+        QTest::newRow("all classes, 8")
+            << QStringLiteral("--entropy -c luds -l 8") << QStringLiteral("51.45 bits\n");
+        QTest::newRow("ten digits, 10")
+            << QStringLiteral("--entropy -c d -l 10") << QStringLiteral("33.22 bits\n");
+        QTest::newRow("one digit left")
+            << QStringLiteral("--entropy -c d -x 012345678 -l 8") << QStringLiteral("0.00 bits\n");
     }
     void strengthText() {
         QFETCH(QString, line);

@@ -243,11 +243,10 @@ private slots:
             int chosen = 0;
             for (const bool c : ChosenClasses(settings))
                 chosen += c ? 1 : 0;
-            const TClassRule rule =
-                below(2) != 0 && !UnusableChosenClass(settings) &&
-                        DrawnLengths(settings).first >= chosen
-                    ? TClassRule::EveryClass
-                    : TClassRule::AsDrawn;
+            const TClassRule rule = below(2) != 0 && !UnusableChosenClass(settings) &&
+                                            DrawnLengths(settings).first >= chosen
+                                        ? TClassRule::EveryClass
+                                        : TClassRule::AsDrawn;
             unsigned char key[runtime::TChaChaRandom::kKeyBytes];
             for (unsigned char &byte : key)
                 byte = (unsigned char)(draw());

@@ -29,8 +29,8 @@ public:
 
     // Runs the program (or `other`) in a C.UTF-8 locale, English, or with
     // `language` as LANGUAGE; `input` is its standard input.
-    TRun Run(const QStringList &arguments, const QString &other = {},
-             const QString &language = {}, const QByteArray &input = {}) const {
+    TRun Run(const QStringList &arguments, const QString &other = {}, const QString &language = {},
+             const QByteArray &input = {}) const {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
