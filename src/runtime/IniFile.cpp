@@ -4,6 +4,7 @@
 #include "runtime/IniText.h"
 #include "runtime/IntegerRule.h"
 #include "runtime/StoreLock.h"
+#include "runtime/UserFolders.h"
 
 namespace runtime {
 
@@ -17,13 +18,25 @@ bool HasLineBreak(QStringView value) {
     return value.contains(u'\n') || value.contains(u'\r');
 }
 
+// Where a file whose folders are still to be made would first be made: the
+// uppermost missing folder, in the nearest folder that is there; the file
+// itself where its folder is there.
+TFilePlace FirstToMake(TFilePlace place) {
+    for (;;) {
+        const TFilePlace folder = TFilePlace::FromNativePath(place.folderPath);
+        if (folder.name.isEmpty() || folder.folderPath == place.folderPath || SomethingAt(folder))
+            return place;
+        place = folder;
+    }
+}
+
 } // namespace
 
 TIniFile::TIniFile(QString fileName)
     : place_(TFilePlace::FromPath(fileName)), fileName_(std::move(fileName)) {}
 
-TIniFile::TIniFile(TFilePlace place, QString displayName)
-    : place_(std::move(place)), fileName_(std::move(displayName)) {}
+TIniFile::TIniFile(TFilePlace place, QString displayName, TIniFileRules rules)
+    : place_(std::move(place)), fileName_(std::move(displayName)), rules_(rules) {}
 
 QString TIniSection::ReadString(QStringView key, const QString &defaultValue) const {
     for (qsizetype k = 0; k < keys_.size(); ++k)
@@ -69,8 +82,11 @@ bool TIniFile::ReadBool(QStringView section, QStringView key, bool defaultValue)
 }
 
 void TIniFile::ThrowCannotWrite() const {
-    throw EIniFileException(QStringLiteral("%1 に書き込めません").arg(fileName_),
-                            WritingRefused(place_));
+    // Lasting where the file, or the first of the folders still to be made
+    // for it, may not be made or written.
+    const bool lasting =
+        WritingRefused(rules_.makeFolder && !place_.folder ? FirstToMake(place_) : place_);
+    throw EIniFileException(QStringLiteral("%1 に書き込めません").arg(fileName_), lasting);
 }
 
 void TIniFile::WriteString(QStringView section, QStringView key, QStringView value) {
@@ -81,6 +97,10 @@ void TIniFile::WriteStrings(QStringView section, const QList<std::pair<QString, 
     // Two copies of the program storing at once must not lose each other's
     // keys between reading the file and replacing it, nor a reader see a
     // file written in place half-way; nothing is written without the lock.
+    // The lock is taken in the file's folder, so a folder still to be made
+    // is made first.
+    if (rules_.makeFolder && !place_.folder)
+        MakeFolders(place_.folderPath);
     const TStoreLock lock(place_, kLockWaitMs);
     if (!lock.Locked())
         ThrowCannotWrite();
@@ -108,6 +128,8 @@ void TIniFile::WriteStrings(QStringView section, const QList<std::pair<QString, 
     }
     TWriteRules rules;
     rules.filler = ini::LineBreakOf(content);
+    if (rules_.usersAlone)
+        rules.newFileMode = 0600;
     if (whole && WriteFileContent(place_, updated, rules))
         return;
 

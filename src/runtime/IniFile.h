@@ -45,6 +45,17 @@ private:
     QList<std::optional<QString>> values_;
 };
 
+// How an INI file is made where there is none yet: in the user's own
+// folder, that folder is made with it and the file is the user's alone
+// (mode 0600 on Unix), as the system's rules for a user's settings want;
+// elsewhere the folder must be there and the file gets the usual mode.
+struct TIniFileRules {
+    bool makeFolder = false;
+    bool usersAlone = false;
+
+    static TIniFileRules UsersOwn() { return {true, true}; }
+};
+
 // An INI file on disk. Creating one touches no file; every read and every
 // write goes to the file at the moment it is made. Reads never fail: a
 // missing or unreadable file, section or key gives the default, and so does
@@ -59,8 +70,8 @@ class TIniFile {
 public:
     explicit TIniFile(QString fileName);
     // A file reached through its place (a folder held open, bytes for its
-    // name), shown to the user as `displayName`.
-    TIniFile(TFilePlace place, QString displayName);
+    // name), shown to the user as `displayName`, made as `rules` say.
+    TIniFile(TFilePlace place, QString displayName, TIniFileRules rules = {});
 
     const QString &FileName() const { return fileName_; }
     const TFilePlace &Place() const { return place_; }
@@ -95,6 +106,7 @@ private:
 
     TFilePlace place_;
     QString fileName_;
+    TIniFileRules rules_;
 };
 
 } // namespace runtime
