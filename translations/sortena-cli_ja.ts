@@ -119,9 +119,12 @@
         <source>Usage: sortena-cli [OPTION]...
 Makes Sortena&apos;s passwords, one a line or as a table with account names,
 on standard output or into a file.
-The defaults are the settings in sortena.ini beside this program (those the
-Sortena window stores); without that file, every character class, 8
-characters and 50 passwords. The options take precedence over them.
+The defaults are the settings that the Sortena window stores, read from
+  %1
+(sortena.ini beside the program; in your own folder where a package
+installed it or its folder may not be written); without them, every
+character class, 8 characters and 50 passwords. The options take
+precedence over them.
 
 Options:
   -n, --count N          how many passwords (1 to 10000000)
@@ -155,9 +158,12 @@ Manual: man sortena-cli
         <translation>使い方: sortena-cli [オプション]...
 ソルテナのパスワードを作り、1 行に 1 つずつ、またはアカウント名と組にした表にして、
 標準出力かファイルに出力します。
-既定値は、このプログラムと同じフォルダーの sortena.ini（ソルテナのウィンドウが
-保存する設定）です。そのファイルがなければ、すべての文字の種類、8 文字、
-50 件です。オプションはその設定より優先されます。
+既定値は、ソルテナのウィンドウが保存する設定で、次のファイルから読みます。
+  %1
+（ふだんはこのプログラムと同じフォルダーの sortena.ini。パッケージでインストール
+されたときや、そのフォルダーに書き込めないときは、あなた自身のフォルダーのもの）
+設定がなければ、すべての文字の種類、8 文字、50 件です。オプションはその設定より
+優先されます。
 
 オプション:
   -n, --count N          出力件数（1 から 10000000 まで）

@@ -83,8 +83,9 @@ std::variant<TCliCommand, TUsageError> ParseCommandLine(const QList<QByteArray> 
 std::variant<TCliRequest, TUsageError> MakeRequest(const TCliCommand &command,
                                                    const TStoredSettings &stored);
 
-// The text of --help, in the user's language.
-QString HelpText();
+// The text of --help, in the user's language, naming the file the
+// defaults are read from.
+QString HelpText(const QString &settingsFile);
 
 // What --entropy shows for a request: the strength of one of its
 // passwords, in bits with two decimals and a full stop, in the user's

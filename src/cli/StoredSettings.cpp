@@ -1,10 +1,18 @@
 #include "cli/StoredSettings.h"
 
 #include "cli/CliText.h"
+#include "product/BuildSettings.h"
 #include "runtime/FilePlace.h"
 #include "runtime/IniFile.h"
 #include "runtime/ProgramArguments.h"
+#include "storage/SettingsLocation.h"
 #include "storage/settings.h"
+
+runtime::TIniFile WindowsSettingsFile() {
+    return ProgramSettingsFiles(RunningProgramsInstall(SORTENA_PACKAGE),
+                                SettingsFileBesideProgram("sortena.ini"))
+        .read;
+}
 
 std::variant<TStoredSettings, TUsageError> StoredSettings(const TCliCommand &command) {
     if (command.settingsFile) {
@@ -15,11 +23,11 @@ std::variant<TStoredSettings, TUsageError> StoredSettings(const TCliCommand &com
             return TStoredSettings{*read, path};
         return TUsageError{SortenaCli::tr("The settings file cannot be read: %1").arg(path)};
     }
-    const runtime::TIniFile beside = SettingsFileBesideProgram("sortena.ini");
-    if (const std::optional<TPassSettings> read = ReadSettings(beside))
-        return TStoredSettings{*read, beside.FileName()};
-    if (runtime::SomethingAt(beside.Place()))
+    const runtime::TIniFile stored = WindowsSettingsFile();
+    if (const std::optional<TPassSettings> read = ReadSettings(stored))
+        return TStoredSettings{*read, stored.FileName()};
+    if (runtime::SomethingAt(stored.Place()))
         Complain(SortenaCli::tr("Warning: %1 cannot be read; the defaults are used.")
-                     .arg(beside.FileName()));
+                     .arg(stored.FileName()));
     return TStoredSettings{FirstTryDefaults(), std::nullopt};
 }

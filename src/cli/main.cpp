@@ -35,7 +35,7 @@ TExitStatus Run(const QList<QByteArray> &arguments) {
     const TCliCommand &command = std::get<TCliCommand>(parsed);
     switch (command.action) {
     case TCliCommand::TAction::Help:
-        return WriteText(HelpText());
+        return WriteText(HelpText(command.settingsFile.value_or(WindowsSettingsFile().FileName())));
     case TCliCommand::TAction::Version:
         return WriteText(QStringLiteral("sortena-cli " SORTENA_VERSION "\n"));
     case TCliCommand::TAction::Generate:

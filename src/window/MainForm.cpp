@@ -4,12 +4,14 @@
 
 #include "engine/CharClasses.h"
 #include "engine/generator.h"
+#include "product/BuildSettings.h"
 #include "runtime/Exception.h"
 #include "runtime/FilePlace.h"
 #include "runtime/IniFile.h"
 #include "runtime/Random.h"
 #include "runtime/StandardStreams.h"
 #include "storage/ListFile.h"
+#include "storage/SettingsLocation.h"
 #include "toolkit/CheckListBox.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/CommandKey.h"
@@ -70,7 +72,8 @@ void TMain::On(Sender *sender, Signal signal, void (TMain::*handler)(QObject *))
 }
 
 TMain::TMain(TMainOptions options)
-    : options_(std::move(options)), random_(options_.random ? *options_.random : runtime::ProcessRandom()),
+    : options_(std::move(options)),
+      random_(options_.random ? *options_.random : runtime::ProcessRandom()),
       messageBoxes_(options_.messageBoxes ? *options_.messageBoxes
                                           : toolkit::DefaultMessageBoxes()),
       passwords_(new TPasswordListModel(this)) {
@@ -216,10 +219,19 @@ void TMain::UpdateDefaultButton() {
 
 void TMain::FormCreate(QObject *) {
     PassLengthKind = {PassLength1, PassLength2};
-    iniFile = options_.settingsPath.isEmpty()
-                  ? std::make_unique<runtime::TIniFile>(ProgramSettingsFile())
-                  : std::make_unique<runtime::TIniFile>(options_.settingsPath);
-    const TPassSettings s = LoadSettings(*iniFile);
+    // The settings where this installation keeps them; read, until the
+    // first store, from a file beside the program that the user may not
+    // write (a shared folder's presets).
+    TPassSettings s;
+    if (options_.settingsPath.isEmpty()) {
+        const TSettingsFiles files =
+            ProgramSettingsFiles(RunningProgramsInstall(SORTENA_PACKAGE), ProgramSettingsFile());
+        iniFile = std::make_unique<runtime::TIniFile>(files.store);
+        s = LoadSettings(files.read);
+    } else {
+        iniFile = std::make_unique<runtime::TIniFile>(options_.settingsPath);
+        s = LoadSettings(*iniFile);
+    }
     const TChosenClasses chosen = ChosenClasses(s);
     for (std::size_t c = 0; c < chosen.size(); ++c)
         UseChar->SetChecked(int(c), chosen[c]);

@@ -1,8 +1,11 @@
+#include "product/BuildSettings.h"
 #include "runtime/EndRequests.h"
 #include "runtime/Process.h"
 #include "runtime/Random.h"
 #include "toolkit/Application.h"
 #include "window/MainForm.h"
+
+#include <QGuiApplication>
 
 int main(int argc, char *argv[]) {
     // Before any password exists: no core file, no dumping of the process.
@@ -15,6 +18,9 @@ int main(int argc, char *argv[]) {
     // The application object derives the application title from the
     // executable's name.
     toolkit::TApplication app(argc, argv);
+    // The menu entry that Wayland compositors take the name and the icon
+    // from.
+    QGuiApplication::setDesktopFileName(QStringLiteral(SORTENA_APP_ID));
     fonts.Wait();
     // Seed the process-wide generator once, before any window exists.
     runtime::ProcessRandom();

@@ -245,7 +245,9 @@ private slots:
         QCOMPARE(help.action, TCliCommand::TAction::Help);
         const auto version = std::get<TCliCommand>(ParseCommandLine(Line("--version")));
         QCOMPARE(version.action, TCliCommand::TAction::Version);
-        QVERIFY(HelpText().contains(QStringLiteral("--settings FILE")));
+        const QString text = HelpText(QStringLiteral("/home/u/.config/sortena/sortena.ini"));
+        QVERIFY(text.contains(QStringLiteral("--settings FILE")));
+        QVERIFY(text.contains(QStringLiteral("\n  /home/u/.config/sortena/sortena.ini\n")));
     }
 };
 

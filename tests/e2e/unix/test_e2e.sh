@@ -251,8 +251,9 @@ grep -q 'に書き込めません' "$work/app.log" || fail "no word of the faile
 pass "SIGTERM and SIGHUP store the settings and end the program, also from a dialog and where the store fails"
 
 # --- A read-only install: neither sortena.ini nor its folder may be written
-# by the user (as root, the program runs as the user nobody). The close shows
-# the message once and the program ends; the file stays as it was.
+# by the user (as root, the program runs as the user nobody), nor the home
+# where the settings would go instead. The close shows the message once and
+# the program ends; the file stays as it was.
 mkdir "$work/ro"
 cp "$program" "$work/ro/sortena"
 printf '[Setting]\nOutput=9\n' >"$work/ro/sortena.ini"
@@ -275,8 +276,28 @@ wait_for "the program did not end after the message of a read-only install" 10 s
 chmod 0755 "$work/ro"
 [ "$(cat "$work/ro/sortena.ini")" = "$(printf '[Setting]\nOutput=9')" ] ||
     fail "the read-only install's sortena.ini changed: $(cat "$work/ro/sortena.ini")"
-chmod 0700 "$work"
 pass "a read-only install shows that its settings cannot be written, and closes"
+
+# --- The same install with a home of the user's: the sortena.ini beside
+# the program (a team's presets) is shown, and the close keeps the settings
+# in ~/.config/sortena/sortena.ini, the user's alone, without a message.
+mkdir -m 0777 "$work/home"
+chmod 0555 "$work/ro"
+(cd "$work/ro" && exec "${as_user[@]}" env QT_QPA_PLATFORM=xcb HOME="$work/home" ./sortena) >>"$work/app.log" 2>&1 &
+started " from a read-only install with a home of its user's"
+keys alt+c space
+sleep 0.3
+keys alt+F4
+wait_for "the program did not end after Alt+F4 with its settings in the user's home" 10 sh -c "! kill -0 $app"
+chmod 0755 "$work/ro"
+users=$work/home/.config/sortena/sortena.ini
+grep -qx 'Output=9' "$users" && grep -qx 'Char1=1' "$users" ||
+    fail "the user's settings hold: $(cat "$users" 2>&1)"
+[ "$(stat -c %a "$users")" = 600 ] || fail "the user's settings file has mode $(stat -c %a "$users")"
+[ "$(cat "$work/ro/sortena.ini")" = "$(printf '[Setting]\nOutput=9')" ] ||
+    fail "the read-only install's sortena.ini changed: $(cat "$work/ro/sortena.ini")"
+chmod 0700 "$work"
+pass "a read-only install shows the presets beside it and keeps the settings in the user's home"
 
 # --- A file size limit below the settings file's size (ulimit -f 1: 1024
 # bytes): the store fails with the message, the program keeps running, and

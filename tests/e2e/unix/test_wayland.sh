@@ -72,10 +72,11 @@ start_program() {
 }
 
 # The main window's place on weston's output, "x1 y1 x2 y2", from weston's
-# scene graph; empty while it has none.
+# scene graph, which names it with its application ID (the program's desktop
+# ID, as its menu entry is named); empty while it has none.
 window_geometry() {
     timeout 5 weston-debug scene-graph 2>/dev/null |
-        awk "/top-level window '$1' of sortena/ { found = 1; next }
+        awk "/top-level window '$1' of com\\.example\\.sortena/ { found = 1; next }
              found && /position:/ { gsub(/[(),>-]/, \" \"); print \$2, \$3, \$4, \$5; exit }"
 }
 window_size_is() {
