@@ -25,9 +25,10 @@ printf '[Setting]\nChar3=1\nPasswordLengthFixed=12\nOutput=3\n' >"$prefix/sorten
 [ "$("$prefix/sortena-cli" | grep -cx '[0-9]\{12\}')" = 3 ] ||
     fail "sortena-cli does not make what the folder's sortena.ini asks for"
 rm "$prefix/sortena.ini"
-# Its manual pages, English and Japanese, where man finds them through the
-# folder's man/; each renders cleanly, with every heading's name.
-for page in "$prefix/man/man1/sortena-cli.1" "$prefix/man/ja/man1/sortena-cli.1"; do
+# The manual pages of both programs, English and Japanese, where man finds
+# them through the folder's man/; each renders cleanly, with every heading's
+# name.
+for page in "$prefix"/man/man1/sortena{,-cli}.1 "$prefix"/man/ja/man1/sortena{,-cli}.1; do
     [ -f "$page" ] || fail "no manual page $page"
     if command -v groff >/dev/null; then
         warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z -k <"$page" 2>&1)
@@ -70,7 +71,7 @@ export HOME="$work/home"
 unset XDG_DATA_HOME
 mkdir -p "$HOME"
 "$prefix/install-desktop-entry" >/dev/null
-menu="$HOME/.local/share/applications/sortena.desktop"
+menu="$HOME/.local/share/applications/com.example.sortena.desktop"
 [ -f "$menu" ] || fail "no menu entry in $menu"
 cmp -s "$prefix/sortena.png" "$HOME/.local/share/icons/hicolor/32x32/apps/sortena.png" ||
     fail "the icon was not installed"
