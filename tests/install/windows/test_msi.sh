@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The Windows installer under wine, in a copy of the tests' prefix: msiexec
+# /i /qn installs per-machine into Program Files\Sortena with a Start-menu
+# shortcut and one entry in Apps & features (version, publisher); the
+# installed sortena-cli.exe prints passwords and names the user's settings
+# file; the installed window stores its settings into
+# %APPDATA%\Sortena\sortena.ini, not beside itself; a later version (1.0.1,
+# made here from the same zip) replaces the first, leaving one entry;
+# msiexec /x /qn removes everything but the user's settings.
+# Usage: test_msi.sh ZIP MSI ICON
+# Needs WINEPREFIX (scripts/wine-prefix) and wixl; exits 77 where no X
+# server starts.
+set -euo pipefail
+
+zip=$(realpath "$1")
+msi=$(realpath "$2")
+icon=$(realpath "$3")
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+: "${WINEPREFIX:?WINEPREFIX names the prefix (scripts/wine-prefix)}"
+[ "$zip" -nt "$msi" ] && { echo "FAILED: $msi is older than $zip: make it again (scripts/windows)"; exit 1; }
+for tool in Xvfb openbox xdotool xprop wine wixl; do
+    command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed"; exit 77; }
+done
+# shellcheck source=tests/e2e/xsession.sh
+source "$here/../../e2e/xsession.sh"
+# The installation changes the prefix: a copy of the tests' own, thrown
+# away with the test. Wine makes no menu entries of the user's for it.
+cp -a "$WINEPREFIX" "$work/prefix"
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
+trap 'wineserver -k 2>/dev/null || true; cleanup' EXIT
+
+c=$WINEPREFIX/drive_c
+folder="$c/Program Files/Sortena"
+shortcut="$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Sortena.lnk"
+appdata=$(wine cmd /c echo %APPDATA% </dev/null 2>/dev/null | tr -d '\r')
+user_settings=$(winepath -u "$appdata\\Sortena\\sortena.ini" 2>/dev/null)
+[ -n "$user_settings" ] || fail "no %APPDATA% in the prefix"
+
+install() { wine msiexec "$@" /qn </dev/null >>"$work/msiexec.log" 2>&1 || fail "msiexec $* failed"; wineserver -w; }
+# Apps & features: each entry's name, version and publisher, one a line.
+entries() {
+    wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s </dev/null 2>/dev/null |
+        tr -d '\r' | awk '
+            /^HKEY/ { if (name != "") print name "|" version "|" publisher; name = version = publisher = "" }
+            $1 == "DisplayName" { $1 = $2 = ""; name = substr($0, 3) }
+            $1 == "DisplayVersion" { version = $3 }
+            $1 == "Publisher" { $1 = $2 = ""; publisher = substr($0, 3) }
+            END { if (name != "") print name "|" version "|" publisher }' | grep '^Sortena|' || true
+}
+
+# --- Installed for every user.
+install /i "$msi"
+for file in sortena.exe sortena-cli.exe README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+    [ -f "$folder/$file" ] || fail "Program Files\\Sortena lacks $file: $(ls "$folder" 2>&1)"
+done
+[ -d "$folder/licenses" ] || fail "the libraries' licences are not installed"
+unzip_dir=$work/zip
+mkdir "$unzip_dir" && (cd "$unzip_dir" && cmake -E tar xf "$zip")
+cmp -s "$folder/sortena.exe" "$unzip_dir"/sortena-*-win64/sortena.exe ||
+    fail "the installed sortena.exe is not the zip's"
+[ "$(head -c 3 "$folder/README.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] &&
+    grep -q $'\r$' "$folder/README.txt" && ! grep -q $'[^\r]$' <(head -c 4096 "$folder/README.txt") ||
+    fail "README.txt is not UTF-8 with a byte-order mark and CR LF lines"
+[ -f "$shortcut" ] || fail "no Start-menu shortcut: $(find "$c/ProgramData" -name '*.lnk' 2>/dev/null)"
+[ "$(entries)" = "Sortena|1.0.0.0|The Sortena authors" ] ||
+    fail "Apps & features shows: $(entries)"
+pass "msiexec /i /qn installs into Program Files\\Sortena, with a shortcut and one entry (1.0.0.0, the publisher)"
+
+# --- The installed programs keep the user's settings in %APPDATA%\Sortena.
+out=$(wine "$folder/sortena-cli.exe" -n 3 -l 12 -c d </dev/null 2>"$work/cli.log" | tr -d '\r')
+[ "$(grep -cx '[0-9]\{12\}' <<<"$out")" = 3 ] || fail "sortena-cli.exe printed: $out $(cat "$work/cli.log")"
+wine "$folder/sortena-cli.exe" --help </dev/null 2>/dev/null | tr -d '\r' |
+    grep -qixF "  $appdata\\Sortena\\sortena.ini" || fail "sortena-cli.exe --help does not name %APPDATA%\\Sortena\\sortena.ini"
+pass "the installed sortena-cli.exe prints passwords and reads %APPDATA%\\Sortena\\sortena.ini"
+
+setsid wine "$folder/sortena.exe" </dev/null >>"$work/app.log" 2>&1 &
+app=$!
+pids+=("$app")
+win=$(find_window "the installed window did not appear" 90 '^ソルテナ$') || exit 1
+for _ in $(seq 1 40); do
+    xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
+    xdotool key --delay 60 alt+c space alt+F4
+    for _ in $(seq 1 10); do kill -0 "$app" 2>/dev/null || break; sleep 0.3; done
+    kill -0 "$app" 2>/dev/null || break
+done
+wait_for "the installed window did not end after Alt+F4" 20 sh -c "! kill -0 $app"
+wineserver -w
+[ -f "$user_settings" ] || fail "no settings in %APPDATA%\\Sortena after the close: $(ls "$(dirname "$user_settings")" 2>&1)"
+tr -d '\r' <"$user_settings" | grep -qx 'Char1=1' || fail "the tick was not stored: $(cat "$user_settings")"
+[ ! -e "$folder/sortena.ini" ] || fail "the window wrote sortena.ini into Program Files"
+pass "the installed window stores its settings into %APPDATA%\\Sortena\\sortena.ini"
+
+# --- A later version replaces the first.
+later=$work/sortena-1.0.1-win64.msi
+cmake -DZIP="$zip" -DICON="$icon" -DVERSION=1.0.1 -DOUTPUT="$later" \
+    -P "$here/../../../packaging/windows/msi.cmake" >"$work/wixl.log" 2>&1 || fail "wixl: $(cat "$work/wixl.log")"
+install /i "$later"
+[ "$(entries)" = "Sortena|1.0.1|The Sortena authors" ] || fail "after 1.0.1, Apps & features shows: $(entries)"
+[ -f "$folder/sortena.exe" ] && [ -f "$shortcut" ] || fail "1.0.1 left no program or shortcut"
+pass "1.0.1 replaces 1.0.0.0: one entry, the programs and the shortcut in place"
+
+# --- Removed: everything but the user's settings.
+install /x "$later"
+[ -z "$(entries)" ] || fail "Apps & features still shows: $(entries)"
+[ ! -e "$folder" ] || [ -z "$(ls -A "$folder")" ] || fail "Program Files\\Sortena keeps: $(ls -A "$folder")"
+[ ! -e "$shortcut" ] || fail "the shortcut stays"
+! wine reg query 'HKLM\Software\Sortena' </dev/null >/dev/null 2>&1 || fail "HKLM\\Software\\Sortena stays"
+[ -f "$user_settings" ] || fail "the removal took the user's settings"
+pass "msiexec /x /qn removes everything but the user's settings"
