@@ -58,7 +58,7 @@ private slots:
         QTest::newRow("with a closing backslash") << QDir::toNativeSeparators(own) + u'\\' << true;
         QTest::newRow("in other case") << QDir::toNativeSeparators(own).toUpper() << true;
         QTest::newRow("with slashes") << own << true;
-        QTest::newRow("another folder") << QDir::toNativeSeparators(own + u"/sub") << false;
+        QTest::newRow("another folder") << QDir::toNativeSeparators(own + QStringLiteral("/sub")) << false;
         QTest::newRow("its parent") << QDir::toNativeSeparators(QFileInfo(own).path()) << false;
     }
     void installedBySystemInstaller() {
