@@ -128,8 +128,10 @@ void TIniFile::WriteStrings(QStringView section, const QList<std::pair<QString, 
     }
     TWriteRules rules;
     rules.filler = ini::LineBreakOf(content);
-    if (rules_.usersAlone)
+    if (rules_.usersAlone) {
         rules.newFileMode = 0600;
+        rules.privateFile = true;
+    }
     if (whole && WriteFileContent(place_, updated, rules))
         return;
 

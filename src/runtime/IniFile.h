@@ -46,8 +46,9 @@ private:
 };
 
 // How an INI file is made where there is none yet: in the user's own
-// folder, that folder is made with it and the file is the user's alone
-// (mode 0600 on Unix), as the system's rules for a user's settings want;
+// folder, that folder is made with it and the file is the user's alone (as
+// a private file of TWriteRules: mode 0600 on Unix, a DACL for the user
+// alone on Windows), as the system's rules for a user's settings want;
 // elsewhere the folder must be there and the file gets the usual mode.
 struct TIniFileRules {
     bool makeFolder = false;

@@ -31,12 +31,18 @@ trap 'wineserver -k 2>/dev/null || true; cleanup' EXIT
 
 c=$WINEPREFIX/drive_c
 folder="$c/Program Files/Sortena"
-shortcut="$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Sortena.lnk"
 appdata=$(wine cmd /c echo %APPDATA% </dev/null 2>/dev/null | tr -d '\r')
 user_settings=$(winepath -u "$appdata\\Sortena\\sortena.ini" 2>/dev/null)
 [ -n "$user_settings" ] || fail "no %APPDATA% in the prefix"
 
-install() { wine msiexec "$@" /qn </dev/null >>"$work/msiexec.log" 2>&1 || fail "msiexec $* failed"; wineserver -w; }
+# msiexec with its log in C:\msi.log, read back as text.
+install() {
+    wine msiexec "$@" /qn /l*v 'C:\msi.log' </dev/null >>"$work/msiexec.log" 2>&1 || fail "msiexec $* failed"
+    wineserver -w
+    iconv -f UTF-16 -t UTF-8 "$c/msi.log" 2>/dev/null >"$work/msi.log" || cp "$c/msi.log" "$work/msi.log"
+}
+# A property as the installation resolved it.
+property() { sed -n "s/^Property(S): $1 = //p" "$work/msi.log" | tr -d '\r' | tail -1; }
 # Apps & features: each entry's name, version and publisher, one a line.
 entries() {
     wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s </dev/null 2>/dev/null |
@@ -61,7 +67,15 @@ cmp -s "$folder/sortena.exe" "$unzip_dir"/sortena-*-win64/sortena.exe ||
 [ "$(head -c 3 "$folder/README.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] &&
     grep -q $'\r$' "$folder/README.txt" && ! grep -q $'[^\r]$' <(head -c 4096 "$folder/README.txt") ||
     fail "README.txt is not UTF-8 with a byte-order mark and CR LF lines"
-[ -f "$shortcut" ] || fail "no Start-menu shortcut: $(find "$c/ProgramData" -name '*.lnk' 2>/dev/null)"
+# For every user: ALLUSERS, and the programs in Program Files. The shortcut
+# goes to the Start menu the installation chose (Windows gives a per-machine
+# installation the all-users menu; wine's msi resolves ProgramMenuFolder to
+# the user's own menu even then).
+[ "$(property ALLUSERS)" = 1 ] || fail "not installed for every user: ALLUSERS=$(property ALLUSERS)"
+menu=$(property ProgramMenuFolder)
+[ -n "$menu" ] || fail "the log names no ProgramMenuFolder"
+shortcut="$(winepath -u "$menu")/Sortena.lnk"
+[ -f "$shortcut" ] || fail "no Start-menu shortcut in $menu: $(find "$c" -name '*.lnk' 2>/dev/null)"
 [ "$(entries)" = "Sortena|1.0.0.0|The Sortena authors" ] ||
     fail "Apps & features shows: $(entries)"
 pass "msiexec /i /qn installs into Program Files\\Sortena, with a shortcut and one entry (1.0.0.0, the publisher)"
