@@ -49,16 +49,27 @@ class TestSettingsLocationUnix : public QObject {
                 QFile::encodeName(At(QStringLiteral("home/.config/sortena")))};
     }
 
+    bool ChangeMode(const QString &name, mode_t mode) const {
+        return ::chmod(QFile::encodeName(At(name)).constData(), mode) == 0;
+    }
+
+    // Whether a store into `files` is what the next start reads.
+    bool StoresForTheNextStart(const TSettingsFiles &files) const {
+        runtime::TIniFile store = files.store;
+        StoreSettings(store, Changed());
+        return LoadSettings(SettingsFilesAt(TInstallKind::Portable, Places()).read) == Changed();
+    }
+
 private slots:
     void init() {
         QVERIFY(dir_.isValid());
         QVERIFY(::chmod(QFile::encodeName(dir_.path()).constData(), 0755) == 0);
         QVERIFY(QDir().mkpath(At(QStringLiteral("program"))));
         QVERIFY(QDir().mkpath(At(QStringLiteral("home"))));
-        QVERIFY(::chmod(QFile::encodeName(At(QStringLiteral("home"))).constData(), 0777) == 0);
+        QVERIFY(ChangeMode(QStringLiteral("home"), 0777));
     }
     void cleanup() {
-        ::chmod(QFile::encodeName(At(QStringLiteral("program"))).constData(), 0755);
+        ChangeMode(QStringLiteral("program"), 0755);
         QDir(At(QStringLiteral("program"))).removeRecursively();
         QDir(At(QStringLiteral("home"))).removeRecursively();
     }
@@ -66,17 +77,13 @@ private slots:
     // Nothing beside the program: the user's folder from the first store
     // on, made with its folders, the user's alone.
     void fallsBackToTheUsersFolder() {
-        QVERIFY(::chmod(QFile::encodeName(At(QStringLiteral("program"))).constData(), 0555) == 0);
+        QVERIFY(ChangeMode(QStringLiteral("program"), 0555));
         const QString user = At(QStringLiteral("home/.config/sortena/sortena.ini"));
         const std::optional<int> result = RunInChild(true, [&] {
             const TSettingsFiles files = SettingsFilesAt(TInstallKind::Portable, Places());
             if (files.store.FileName() != user || files.read.FileName() != user)
                 return 1;
-            runtime::TIniFile store = files.store;
-            StoreSettings(store, Changed());
-            if (LoadSettings(SettingsFilesAt(TInstallKind::Portable, Places()).read) != Changed())
-                return 2;
-            return 0;
+            return StoresForTheNextStart(files) ? 0 : 2;
         });
         QVERIFY2(result, "the child could not be run as the user nobody");
         QCOMPARE(*result, 0);
@@ -93,18 +100,13 @@ private slots:
         runtime::TIniFile preset(At(QStringLiteral("program/sortena.ini")));
         StoreSettings(preset, Preset());
         const QByteArray presetBytes = ReadAll(At(QStringLiteral("program/sortena.ini")));
-        QVERIFY(::chmod(QFile::encodeName(At(QStringLiteral("program/sortena.ini"))).constData(),
-                        0444) == 0);
-        QVERIFY(::chmod(QFile::encodeName(At(QStringLiteral("program"))).constData(), 0555) == 0);
+        QVERIFY(ChangeMode(QStringLiteral("program/sortena.ini"), 0444));
+        QVERIFY(ChangeMode(QStringLiteral("program"), 0555));
         const std::optional<int> result = RunInChild(true, [&] {
             const TSettingsFiles first = SettingsFilesAt(TInstallKind::Portable, Places());
             if (LoadSettings(first.read) != Preset())
                 return 1;
-            runtime::TIniFile store = first.store;
-            StoreSettings(store, Changed());
-            if (LoadSettings(SettingsFilesAt(TInstallKind::Portable, Places()).read) != Changed())
-                return 2;
-            return 0;
+            return StoresForTheNextStart(first) ? 0 : 2;
         });
         QVERIFY2(result, "the child could not be run as the user nobody");
         QCOMPARE(*result, 0);
@@ -115,8 +117,8 @@ private slots:
     // store fails for good (the window then ends after its message), and
     // nothing is made.
     void failsForGoodWhereTheHomeIsReadOnly() {
-        QVERIFY(::chmod(QFile::encodeName(At(QStringLiteral("program"))).constData(), 0555) == 0);
-        QVERIFY(::chmod(QFile::encodeName(At(QStringLiteral("home"))).constData(), 0555) == 0);
+        QVERIFY(ChangeMode(QStringLiteral("program"), 0555));
+        QVERIFY(ChangeMode(QStringLiteral("home"), 0555));
         const std::optional<int> result = RunInChild(true, [&] {
             runtime::TIniFile store = SettingsFilesAt(TInstallKind::Portable, Places()).store;
             try {
@@ -126,7 +128,7 @@ private slots:
             }
             return 1;
         });
-        ::chmod(QFile::encodeName(At(QStringLiteral("home"))).constData(), 0777);
+        ChangeMode(QStringLiteral("home"), 0777);
         QVERIFY2(result, "the child could not be run as the user nobody");
         QCOMPARE(*result, 0);
         QVERIFY(!QFileInfo::exists(At(QStringLiteral("home/.config"))));
