@@ -35,18 +35,13 @@ appdata=$(wine cmd /c echo %APPDATA% </dev/null 2>/dev/null | tr -d '\r')
 user_settings=$(winepath -u "$appdata\\Sortena\\sortena.ini" 2>/dev/null)
 [ -n "$user_settings" ] || fail "no %APPDATA% in the prefix"
 
-# msiexec with its log in C:\msi.log, read back as text. The log is in
-# the ANSI code page or in UTF-16 (with or without a byte-order mark),
-# depending on the msi's build: UTF-16 is told by its NUL bytes.
+# msiexec with its log in C:\msi.log, one call's log at a time; wine
+# writes it in the ANSI code page, so it is read as it stands.
 install() {
     rm -f "$c/msi.log"
     wine msiexec "$@" /qn /l*v 'C:\msi.log' </dev/null >>"$work/msiexec.log" 2>&1 || fail "msiexec $* failed"
     wineserver -w
-    if [ "$(tr -d '\000' <"$c/msi.log" | wc -c)" != "$(wc -c <"$c/msi.log")" ]; then
-        iconv -f UTF-16LE -t UTF-8 "$c/msi.log" | sed '1s/^\xef\xbb\xbf//' >"$work/msi.log"
-    else
-        cp "$c/msi.log" "$work/msi.log"
-    fi
+    cp "$c/msi.log" "$work/msi.log"
 }
 # A property as the installation resolved it.
 property() { sed -n "s/^Property(S): $1 = //p" "$work/msi.log" | tr -d '\r' | tail -1; }
