@@ -18,7 +18,7 @@
 namespace toolkit {
 
 TLabeledEdit::TLabeledEdit(const QString &caption, QSize labelSize, QWidget *parent)
-    : QLineEdit(parent), label_(new QLabel(caption, parent)) {
+    : TEdit(parent), label_(new QLabel(caption, parent)) {
     InstallAccessibility();
     setValidator(new TOneLineValidator(this));
     // Any text, however long, stays whole (an edit would cut it at 32767).
@@ -40,7 +40,7 @@ void TLabeledEdit::ReplaceText(const QString &text) {
 }
 
 void TLabeledEdit::moveEvent(QMoveEvent *event) {
-    QLineEdit::moveEvent(event);
+    TEdit::moveEvent(event);
     PlaceLabel();
 }
 
@@ -55,13 +55,13 @@ void TLabeledEdit::keyPressEvent(QKeyEvent *event) {
         event->accept();
         return;
     }
-    QLineEdit::keyPressEvent(event);
+    TEdit::keyPressEvent(event);
     MarkSelection();
 }
 
 void TLabeledEdit::contextMenuEvent(QContextMenuEvent *event) {
     if (!secret_) {
-        QLineEdit::contextMenuEvent(event);
+        TEdit::contextMenuEvent(event);
         return;
     }
     // The menu's own Copy would put the text on the clipboard unmarked; this
@@ -73,12 +73,12 @@ void TLabeledEdit::contextMenuEvent(QContextMenuEvent *event) {
 }
 
 void TLabeledEdit::mouseReleaseEvent(QMouseEvent *event) {
-    QLineEdit::mouseReleaseEvent(event);
+    TEdit::mouseReleaseEvent(event);
     MarkSelection();
 }
 
 void TLabeledEdit::mouseDoubleClickEvent(QMouseEvent *event) {
-    QLineEdit::mouseDoubleClickEvent(event);
+    TEdit::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton) {
         // The word runs to white space on either side, whatever else it
         // holds (a password's symbols).
@@ -103,7 +103,7 @@ void TLabeledEdit::MarkSelection() {
 
 bool TLabeledEdit::event(QEvent *event) {
     FollowEntrySelection(this, event);
-    return QLineEdit::event(event);
+    return TEdit::event(event);
 }
 
 } // namespace toolkit

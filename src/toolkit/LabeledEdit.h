@@ -1,9 +1,9 @@
 #pragma once
 
 #include "toolkit/Accessibility.h"
+#include "toolkit/Edit.h"
 
 #include <QLabel>
-#include <QLineEdit>
 
 namespace toolkit {
 
@@ -14,7 +14,7 @@ namespace toolkit {
 // system has one, the selection that selecting text makes.
 // A double click selects the whole word between white space (the whole
 // password), as the edits of the system this program comes from do.
-class TLabeledEdit : public QLineEdit, public TAccessibleEdit {
+class TLabeledEdit : public TEdit, public TAccessibleEdit {
     Q_OBJECT
 
 public:

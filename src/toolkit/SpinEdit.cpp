@@ -6,11 +6,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace toolkit {
 
@@ -31,10 +33,11 @@ QToolButton *MakeArrow(Qt::ArrowType arrow, const QString &name, QWidget *parent
 } // namespace
 
 TSpinEdit::TSpinEdit(std::int32_t minimum, std::int32_t maximum, int maxLength, QWidget *parent)
-    : QLineEdit(parent), minimum_(minimum), maximum_(maximum),
+    : TEdit(parent), minimum_(minimum), maximum_(maximum),
       up_(MakeArrow(Qt::UpArrow, QStringLiteral("増やす"), this)),
       down_(MakeArrow(Qt::DownArrow, QStringLiteral("減らす"), this)) {
     InstallAccessibility();
+    SetInputMethodEnabled(false);
     setMaxLength(maxLength);
     setValidator(new TOneLineValidator(this));
     setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -122,13 +125,29 @@ void TSpinEdit::contextMenuEvent(QContextMenuEvent *event) {
 }
 
 void TSpinEdit::inputMethodEvent(QInputMethodEvent *event) {
-    if (!event->commitString().isEmpty() && !IsAllowedTyped(event->commitString())) {
+    const QString &preedit = event->preeditString();
+    if (!beforeComposition_ && !preedit.isEmpty())
+        beforeComposition_ =
+            TBeforeComposition{text(), cursorPosition(), selectionStart(), selectionLength()};
+    const QString &commit = event->commitString();
+    const bool refused = !commit.isEmpty() && !IsAllowedTyped(commit);
+    if (refused) {
         QApplication::beep();
-        QInputMethodEvent refused(event->preeditString(), event->attributes());
-        QLineEdit::inputMethodEvent(&refused);
-        return;
+        QInputMethodEvent withoutCommit(preedit, event->attributes());
+        QLineEdit::inputMethodEvent(&withoutCommit);
+    } else {
+        QLineEdit::inputMethodEvent(event);
     }
-    QLineEdit::inputMethodEvent(event);
+    if (!preedit.isEmpty())
+        return; // still composing
+    const std::optional<TBeforeComposition> before = std::exchange(beforeComposition_, {});
+    if (before && (refused || commit.isEmpty())) {
+        setText(before->text);
+        if (before->selectionStart >= 0)
+            setSelection(before->selectionStart, before->selectionLength);
+        else
+            setCursorPosition(before->cursor);
+    }
 }
 
 void TSpinEdit::focusOutEvent(QFocusEvent *event) {

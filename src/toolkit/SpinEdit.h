@@ -1,10 +1,10 @@
 #pragma once
 
 #include "toolkit/Accessibility.h"
-
-#include <QLineEdit>
+#include "toolkit/Edit.h"
 
 #include <cstdint>
+#include <optional>
 
 class QToolButton;
 
@@ -19,12 +19,17 @@ namespace toolkit {
 // - Typing is limited to digits, "+", "-" and the decimal separator (other
 //   characters are refused with a beep); pasting inserts any text but line
 //   breaks, which are dropped; the text never exceeds the length limit.
+// - It takes no input method: keys arrive as typed. Should an input method
+//   send text all the same, what it commits is held to the same rule, and
+//   a composition that ends without text the field takes (refused or given
+//   up) leaves the text as it was before the composition began, although
+//   Qt's edit removed the selected text as the composition began.
 // - Up and Down, and the arrow buttons, set the value read plus or minus 1.
 // - Entering the field with the keyboard selects its text.
 // - Enter is left to the window, which presses its default button.
 // - Screen readers read its value, minimum and maximum, and may set the
 //   value as the arrows do (clamped).
-class TSpinEdit : public QLineEdit, public TAccessibleValue {
+class TSpinEdit : public TEdit, public TAccessibleValue {
     Q_OBJECT
 
 public:
@@ -63,6 +68,15 @@ private:
     std::int32_t minimum_;
     std::int32_t maximum_;
     std::int32_t announced_ = 0; // the value screen readers last heard
+
+    // The text as it was before an input method's composition began.
+    struct TBeforeComposition {
+        QString text;
+        int cursor = 0;
+        int selectionStart = -1;
+        int selectionLength = 0;
+    };
+    std::optional<TBeforeComposition> beforeComposition_;
     QToolButton *up_;
     QToolButton *down_;
 };

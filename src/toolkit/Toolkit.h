@@ -11,6 +11,7 @@ namespace toolkit {
 
 class TApplication;
 class TCheckListBox;
+class TEdit;
 class TGroupBox;
 class TLabeledEdit;
 class TLinkLabel;

@@ -5,6 +5,8 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QToolButton>
 
 using toolkit::TSpinEdit;
@@ -104,6 +106,68 @@ private slots:
         QCOMPARE(spin_->text(), QStringLiteral("-+9")); // three characters at most
         QTest::keyClick(spin_, Qt::Key_Backspace);
         QCOMPARE(spin_->text(), QStringLiteral("-+"));
+    }
+
+    // Keys reach the field as typed: it tells Qt, which asks the focused
+    // object as the system's input method does, that it takes no input
+    // method, while the plain edit beside it takes one.
+    void takesNoInputMethod() {
+        const auto takesInputMethod = [](QObject *object) {
+            QInputMethodQueryEvent query(Qt::ImEnabled);
+            QCoreApplication::sendEvent(object, &query);
+            return query.value(Qt::ImEnabled).toBool();
+        };
+        QTRY_VERIFY(spin_->hasFocus());
+        QCOMPARE(QGuiApplication::focusObject(), spin_);
+        QVERIFY(!takesInputMethod(spin_));
+        QVERIFY(!QInputMethod::queryFocusObject(Qt::ImEnabled, {}).toBool());
+        other_->setFocus();
+        QTRY_VERIFY(other_->hasFocus());
+        QVERIFY(takesInputMethod(other_));
+        QVERIFY(QInputMethod::queryFocusObject(Qt::ImEnabled, {}).toBool());
+    }
+
+    // Text an input method sends all the same is held to the typing rule.
+    // Qt's edit removes the selected text as a composition begins; when the
+    // composition ends with no text the field takes, the text and its
+    // selection are back as they were.
+    void compositionsTakeOnlyWhatTypingTakes_data() {
+        QTest::addColumn<QStringList>("preedits");
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("full-width digits refused")
+            << QStringList{QStringLiteral("１"), QStringLiteral("１２")} << QStringLiteral("１２")
+            << QStringLiteral("50") << QStringLiteral("50");
+        QTest::newRow("kana refused")
+            << QStringList{QStringLiteral("k"), QStringLiteral("か")} << QStringLiteral("か")
+            << QStringLiteral("50") << QStringLiteral("50");
+        QTest::newRow("given up") << QStringList{QStringLiteral("１")} << QString()
+                                  << QStringLiteral("50") << QStringLiteral("50");
+        QTest::newRow("refused without composing") << QStringList{} << QStringLiteral("１")
+                                                   << QStringLiteral("50") << QStringLiteral("50");
+        QTest::newRow("ASCII digits taken")
+            << QStringList{QStringLiteral("1"), QStringLiteral("12")} << QStringLiteral("12")
+            << QStringLiteral("12") << QString();
+    }
+    void compositionsTakeOnlyWhatTypingTakes() {
+        QFETCH(QStringList, preedits);
+        QFETCH(QString, commit);
+        QFETCH(QString, text);
+        QFETCH(QString, selected);
+        spin_->setText(QStringLiteral("50"));
+        spin_->selectAll();
+        for (const QString &preedit : preedits) {
+            QInputMethodEvent composing(preedit, {});
+            QApplication::sendEvent(spin_, &composing);
+            QCOMPARE(spin_->text(), QString()); // the selection gave way to it
+        }
+        QInputMethodEvent end;
+        end.setCommitString(commit);
+        QApplication::sendEvent(spin_, &end);
+        QCOMPARE(spin_->text(), text);
+        QCOMPARE(spin_->selectedText(), selected);
+        QCOMPARE(spin_->Value(), text.toInt());
     }
 
     void pastingInsertsAnyTextWithinTheLimit() {
