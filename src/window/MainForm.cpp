@@ -127,6 +127,8 @@ void TMain::CreateControls() {
     SelectPass->setGeometry(10, 281, 215, 21);
     SelectPass->setReadOnly(true);
     SelectPass->SetSecret(true);
+    // It shows a password, which is ASCII; keys reach it as typed.
+    SelectPass->SetInputMethodEnabled(false);
     // Screen readers spell the password after reading it.
     SelectPass->SetSpelled(true);
     Copy = new TSpeedButton(QStringLiteral("クリップボードにコピー"), GroupBox2);
@@ -147,6 +149,10 @@ void TMain::CreateControls() {
     ExclusionChar =
         new TLabeledEdit(QStringLiteral("パスワードに含めない文字:"), QSize(126, 13), GroupBox1);
     ExclusionChar->setGeometry(15, 140, 209, 21);
+    // The characters it leaves out are ASCII: what is typed goes in as
+    // typed, never through an input method (which would make 0 a
+    // full-width ０ that leaves nothing out). Pasted text goes in as it is.
+    ExclusionChar->SetInputMethodEnabled(false);
     Pattern1 = new TSpeedButton(QStringLiteral("似通った文字"), GroupBox1);
     Pattern1->setGeometry(16, 167, 209, 22);
 

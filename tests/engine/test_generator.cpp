@@ -225,6 +225,9 @@ private slots:
         // Characters that no chosen class holds change nothing.
         QTest::newRow("space, kana, digit, symbol")
             << QStringLiteral(" あ7#é") << aThenA << QStringLiteral("aA") << Draws{4, 26, 4, 26};
+        // Compared as they are: full-width letters leave out no ASCII ones.
+        QTest::newRow("full-width a and A")
+            << QStringLiteral("ａＡ") << aThenA << QStringLiteral("aA") << Draws{4, 26, 4, 26};
         QTest::newRow("order and repetition mean nothing")
             << QStringLiteral("zzAz") << (aThenA + Draws{0, 2}) << QStringLiteral("ac")
             << Draws{4, 26, 4, 26, 4, 26};

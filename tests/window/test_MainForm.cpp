@@ -19,6 +19,8 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethod>
+#include <QInputMethodQueryEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -565,6 +567,49 @@ private slots:
         QCOMPARE(m.ExclusionChar->text(), QStringLiteral("abcde"));
         QVERIFY(m.close());
         QVERIFY(ReadAll(Path()).contains(Line("ExclusionChar=abcde")));
+    }
+
+    // The fields of ASCII text (the characters to leave out, the password
+    // shown, the numbers) take no input method: keys reach them as typed,
+    // with a Japanese input method left on in hiragana too. Qt asks the
+    // focused object, as the system's input method does, whenever the focus
+    // moves; an edit of another window takes one again.
+    void asciiFieldsTakeNoInputMethod() {
+        const auto focusTakesInputMethod = [] {
+            QInputMethodQueryEvent query(Qt::ImEnabled);
+            QCoreApplication::sendEvent(QGuiApplication::focusObject(), &query);
+            return query.value(Qt::ImEnabled).toBool() ||
+                   QInputMethod::queryFocusObject(Qt::ImEnabled, {}).toBool();
+        };
+        TMain &m = Open();
+        QLineEdit elsewhere;
+        elsewhere.show();
+        for (QWidget *field :
+             std::initializer_list<QWidget *>{m.ExclusionChar, m.SelectPass, m.Length1,
+                                              m.OutputCount, m.Length2Start, m.Length2End}) {
+            if (field == m.Length2Start) // the range's fields take input once it is chosen
+                QTest::mouseClick(m.PassLength2, Qt::LeftButton);
+            m.activateWindow();
+            field->setFocus();
+            QTRY_COMPARE(QGuiApplication::focusObject(), field);
+            QVERIFY2(!focusTakesInputMethod(), qPrintable(field->accessibleName()));
+            elsewhere.activateWindow();
+            elsewhere.setFocus();
+            QTRY_COMPARE(QGuiApplication::focusObject(), &elsewhere);
+            QVERIFY(focusTakesInputMethod());
+        }
+    }
+
+    // Pasted text goes in as it is: full-width characters stay full-width
+    // (and leave out no ASCII ones).
+    void pastedExclusionsStayAsPasted() {
+        TMain &m = Open();
+        m.ExclusionChar->setFocus();
+        QGuiApplication::clipboard()->setText(QStringLiteral("０O"));
+        QTest::keyClick(m.ExclusionChar, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(m.ExclusionChar->text(), QStringLiteral("０O"));
+        QVERIFY(m.close());
+        QVERIFY(ReadAll(Path()).contains(Line("ExclusionChar=０O")));
     }
 
     void lengthKindSwitches() {
