@@ -1,8 +1,8 @@
 # Sourced by the end-to-end tests: starts an X server and a window manager of
-# the test's own and gives the helpers the tests share. Sets work (a
-# temporary folder, removed at exit), pids (processes ended at exit) and
-# DISPLAY; exits 77 (skipped) with a line saying why when no X server can
-# be started.
+# the test's own and gives the helpers the tests share (a home and a session
+# bus of the test's own among them). Sets work (a temporary folder, removed
+# at exit), pids (processes ended at exit) and DISPLAY; exits 77 (skipped)
+# with a line saying why when no X server can be started.
 
 # The program and the tools run under a UTF-8 locale that every Debian has,
 # whatever the caller's: in the C locale the window's name reaches X as raw
@@ -69,6 +69,36 @@ find_window() {
         ((SECONDS < deadline)) || fail "$step (waited ${seconds}s)"
         sleep 0.1
     done
+}
+
+# Gives the programs a home of the test's own, whoever runs it: HOME and
+# the XDG folders under $work/home, the runtime folder the user's alone.
+private_home() {
+    export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
+        XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/run"
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+# Starts a session D-Bus of the test's own and exports its address; exits
+# 77 (skipped) with a line saying why where none can be started.
+session_bus() {
+    local busfd bus deadline
+    exec {busfd}>"$work/bus"
+    dbus-daemon --session --nofork --print-address="$busfd" >"$work/dbus.log" 2>&1 &
+    bus=$!
+    pids+=("$bus")
+    exec {busfd}>&-
+    deadline=$((SECONDS + 10))
+    until grep -q . "$work/bus" 2>/dev/null; do
+        if ! kill -0 "$bus" 2>/dev/null || ((SECONDS >= deadline)); then
+            echo "SKIPPED: no D-Bus session bus could be started here ($(tail -1 "$work/dbus.log"))"
+            exit 77
+        fi
+        sleep 0.1
+    done
+    DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
+    export DBUS_SESSION_BUS_ADDRESS
 }
 
 # The X server picks a free display itself and tells us which (-displayfd),

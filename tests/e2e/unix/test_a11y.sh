@@ -27,21 +27,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
 
 # A session bus of our own; the accessibility bus is started from it on
 # first use, as on a desktop.
-exec {busfd}>"$work/bus"
-dbus-daemon --session --nofork --print-address="$busfd" >"$work/dbus.log" 2>&1 &
-bus=$!
-pids+=("$bus")
-exec {busfd}>&-
-deadline=$((SECONDS + 10))
-until grep -q . "$work/bus" 2>/dev/null; do
-    if ! kill -0 "$bus" 2>/dev/null || ((SECONDS >= deadline)); then
-        echo "SKIPPED: no D-Bus session bus could be started here ($(tail -1 "$work/dbus.log"))"
-        exit 77
-    fi
-    sleep 0.1
-done
-DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
-export DBUS_SESSION_BUS_ADDRESS
+session_bus
 
 mkdir "$work/app"
 cp "$program" "$work/app/sortena"

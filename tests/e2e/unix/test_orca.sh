@@ -57,10 +57,8 @@ trap 'stop_orca; cleanup' EXIT
 
 # Orca, speech-dispatcher and the program keep their settings in a home of
 # the test's own, whoever runs it.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
-    XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher" "$XDG_RUNTIME_DIR" "$work/speechd"
-chmod 700 "$XDG_RUNTIME_DIR"
+private_home
+mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher" "$work/speechd"
 printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
 cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<EOF
 LogDir "$work/speechd"
@@ -70,13 +68,7 @@ DefaultModule dummy
 EOF
 
 # A session bus of our own; the accessibility bus is started from it.
-exec {busfd}>"$work/bus"
-dbus-daemon --session --nofork --print-address="$busfd" >"$work/dbus.log" 2>&1 &
-pids+=("$!")
-exec {busfd}>&-
-wait_for "no D-Bus session bus could be started" 10 grep -q . "$work/bus"
-DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
-export DBUS_SESSION_BUS_ADDRESS
+session_bus
 
 # The maker's page opens through xdg-open, which here only notes the address.
 mkdir -p "$work/bin"
