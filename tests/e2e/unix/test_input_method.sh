@@ -39,11 +39,11 @@ mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
 printf '[org/freedesktop/ibus/engine/anthy/common]\ninput-mode=0\n' \
     >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
 
-# The daemon listens where we say, and the program and the ibus command are
-# told so: no address file of the user's is read, whatever the machine's ID.
-export IBUS_ADDRESS="unix:path=$work/ibus.socket"
-ibus-daemon --address="$IBUS_ADDRESS" --panel=disable --emoji-extension=disable \
-    --config=disable >"$work/ibus.log" 2>&1 &
+# The daemon writes its address into a file of the test's own, where the
+# program (Qt's plugin), the ibus command and the engine read it: no file
+# of the user's is read or written, whatever the machine's ID.
+export IBUS_ADDRESS_FILE="$work/ibus-address"
+ibus-daemon --panel=disable --emoji-extension=disable --config=disable >"$work/ibus.log" 2>&1 &
 pids+=("$!")
 wait_for "the ibus daemon did not answer" 30 ibus list-engine
 ibus list-engine | grep -q '^ *anthy - ' || fail "ibus has no Anthy engine: $(ibus list-engine)"
