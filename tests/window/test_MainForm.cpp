@@ -584,15 +584,19 @@ private slots:
         TMain &m = Open();
         QLineEdit elsewhere;
         elsewhere.show();
-        for (QWidget *field :
-             std::initializer_list<QWidget *>{m.ExclusionChar, m.SelectPass, m.Length1,
-                                              m.OutputCount, m.Length2Start, m.Length2End}) {
+        const std::pair<const char *, QWidget *> fields[] = {{"ExclusionChar", m.ExclusionChar},
+                                                             {"SelectPass", m.SelectPass},
+                                                             {"Length1", m.Length1},
+                                                             {"OutputCount", m.OutputCount},
+                                                             {"Length2Start", m.Length2Start},
+                                                             {"Length2End", m.Length2End}};
+        for (const auto &[name, field] : fields) {
             if (field == m.Length2Start) // the range's fields take input once it is chosen
                 QTest::mouseClick(m.PassLength2, Qt::LeftButton);
             m.activateWindow();
             field->setFocus();
             QTRY_COMPARE(QGuiApplication::focusObject(), field);
-            QVERIFY2(!focusTakesInputMethod(), qPrintable(field->accessibleName()));
+            QVERIFY2(!focusTakesInputMethod(), name);
             elsewhere.activateWindow();
             elsewhere.setFocus();
             QTRY_COMPARE(QGuiApplication::focusObject(), &elsewhere);
@@ -609,7 +613,8 @@ private slots:
         QTest::keyClick(m.ExclusionChar, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(m.ExclusionChar->text(), QStringLiteral("０O"));
         QVERIFY(m.close());
-        QVERIFY(ReadAll(Path()).contains(Line("ExclusionChar=０O")));
+        // Back from the file (in whatever encoding the system stores it).
+        QCOMPARE(Open().ExclusionChar->text(), QStringLiteral("０O"));
     }
 
     void lengthKindSwitches() {
