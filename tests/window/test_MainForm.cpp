@@ -1,3 +1,4 @@
+#include "support/AsciiFields.h"
 #include "support/ClipboardMark.h"
 #include "support/FileAccess.h"
 #include "support/Files.h"
@@ -558,15 +559,28 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m.OutputCount));
     }
 
-    // Pasted text keeps to one line, so the settings file can always store it.
-    void exclusionsStayOneLine() {
+    // Pasted text keeps to one line, so the settings file can always store
+    // it, and is otherwise kept as it is: full-width characters stay
+    // full-width (and leave out no ASCII ones).
+    void pastedExclusions_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("line breaks dropped") << "ab\ncd\r\ne"
+                                             << "abcde";
+        QTest::newRow("full-width kept") << "０O"
+                                         << "０O";
+    }
+    void pastedExclusions() {
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
         TMain &m = Open();
         m.ExclusionChar->setFocus();
-        QGuiApplication::clipboard()->setText(QStringLiteral("ab\ncd\r\ne"));
+        QGuiApplication::clipboard()->setText(pasted);
         QTest::keyClick(m.ExclusionChar, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(m.ExclusionChar->text(), QStringLiteral("abcde"));
+        QCOMPARE(m.ExclusionChar->text(), kept);
         QVERIFY(m.close());
-        QVERIFY(ReadAll(Path()).contains(Line("ExclusionChar=abcde")));
+        // Back from the file (in the system's code page on Windows).
+        QCOMPARE(Open().ExclusionChar->text(), kept);
     }
 
     // The fields of ASCII text (the characters to leave out, the password
@@ -584,17 +598,8 @@ private slots:
         TMain &m = Open();
         QLineEdit elsewhere;
         elsewhere.show();
-        const std::pair<const char *, QWidget *> fields[] = {{"ExclusionChar", m.ExclusionChar},
-                                                             {"SelectPass", m.SelectPass},
-                                                             {"Length1", m.Length1},
-                                                             {"OutputCount", m.OutputCount},
-                                                             {"Length2Start", m.Length2Start},
-                                                             {"Length2End", m.Length2End}};
-        for (const auto &[name, field] : fields) {
-            if (field == m.Length2Start) // the range's fields take input once it is chosen
-                QTest::mouseClick(m.PassLength2, Qt::LeftButton);
-            m.activateWindow();
-            field->setFocus();
+        for (const auto &[name, field] : AsciiFields(m)) {
+            FocusAsciiField(m, field);
             QTRY_COMPARE(QGuiApplication::focusObject(), field);
             QVERIFY2(!focusTakesInputMethod(), name);
             elsewhere.activateWindow();
@@ -602,19 +607,6 @@ private slots:
             QTRY_COMPARE(QGuiApplication::focusObject(), &elsewhere);
             QVERIFY(focusTakesInputMethod());
         }
-    }
-
-    // Pasted text goes in as it is: full-width characters stay full-width
-    // (and leave out no ASCII ones).
-    void pastedExclusionsStayAsPasted() {
-        TMain &m = Open();
-        m.ExclusionChar->setFocus();
-        QGuiApplication::clipboard()->setText(QStringLiteral("０O"));
-        QTest::keyClick(m.ExclusionChar, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(m.ExclusionChar->text(), QStringLiteral("０O"));
-        QVERIFY(m.close());
-        // Back from the file (in whatever encoding the system stores it).
-        QCOMPARE(Open().ExclusionChar->text(), QStringLiteral("０O"));
     }
 
     void lengthKindSwitches() {

@@ -3,10 +3,8 @@
 // focus the window has no input context, so the IME composes nothing there;
 // as soon as an edit for text in any language has the focus, the window has
 // its context back, open and in the conversion mode the user left it in.
+#include "support/AsciiFields.h"
 #include "support/RecordingMessageBoxes.h"
-#include "toolkit/Controls.h"
-#include "toolkit/LabeledEdit.h"
-#include "toolkit/SpinEdit.h"
 #include "window/MainForm.h"
 
 #include <QtTest>
@@ -80,16 +78,8 @@ private slots:
         const TImeState leftIn = *ImeState(window);
         QVERIFY(leftIn.open);
 
-        const std::pair<const char *, QWidget *> fields[] = {{"ExclusionChar", main.ExclusionChar},
-                                                             {"SelectPass", main.SelectPass},
-                                                             {"Length1", main.Length1},
-                                                             {"OutputCount", main.OutputCount},
-                                                             {"Length2Start", main.Length2Start},
-                                                             {"Length2End", main.Length2End}};
-        for (const auto &[name, field] : fields) {
-            if (field == main.Length2Start) // the range's fields take input once it is chosen
-                QTest::mouseClick(main.PassLength2, Qt::LeftButton);
-            field->setFocus();
+        for (const auto &[name, field] : AsciiFields(main)) {
+            FocusAsciiField(main, field);
             QTRY_VERIFY2(!ImeState(window).has_value(), name);
             anyText->setFocus();
             QTRY_VERIFY(ImeState(window).has_value());
