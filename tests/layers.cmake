@@ -5,10 +5,11 @@
 #    layers below it:
 #      runtime                             the run-time layer (QtCore)
 #      engine    runtime                   passwords: settings, classes, runs
-#      storage   runtime engine            what is kept: settings file, lists
+#      workbook  runtime                   a spreadsheet of text cells (zip, XML)
+#      storage   runtime engine workbook   what is kept: settings file, lists
 #      toolkit   runtime                   the window toolkit (Qt Widgets)
 #      window    runtime engine storage toolkit product    the window program
-#      cli       runtime engine storage product            sortena-cli
+#      cli       runtime engine storage workbook product   sortena-cli
 #  - nothing below the windows, nor the command line, includes a header of
 #    Qt's GUI or Widgets modules,
 #  - no unit includes the header of a unit whose source includes its own
@@ -29,15 +30,16 @@ set(failures "")
 # (product/) are generated into the build tree and belong to no layer.
 set(below_runtime "")
 set(below_engine runtime)
-set(below_storage runtime engine)
+set(below_workbook runtime)
+set(below_storage runtime engine workbook)
 set(below_toolkit runtime)
 set(below_window runtime engine storage toolkit product)
-set(below_cli runtime engine storage product)
-set(windowless runtime engine storage cli)
+set(below_cli runtime engine storage workbook product)
+set(windowless runtime engine workbook storage cli)
 
 # The libraries and programs whose objects are read.
-set(targets sortena_runtime sortena_engine sortena_storage sortena_toolkit sortena_window
-            sortena_cli sortena sortena-cli)
+set(targets sortena_runtime sortena_engine sortena_workbook sortena_storage sortena_toolkit
+            sortena_window sortena_cli sortena sortena-cli)
 
 # The headers that one object's source includes, directly or not.
 function(read_depfile depfile out_var)
