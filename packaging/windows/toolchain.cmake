@@ -1,7 +1,7 @@
 # Cross-compiling for 64-bit Windows with Debian's mingw-w64 (the posix
 # thread model, which std::thread needs). The libraries built for it
-# (libsodium and Qt, scripts/windows-deps) lie under the folders listed in
-# SORTENA_WINDOWS_PREFIX.
+# (libsodium, zlib and Qt, scripts/windows-deps) lie under the folders
+# listed in SORTENA_WINDOWS_PREFIX.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(SORTENA_MINGW x86_64-w64-mingw32)
