@@ -1,98 +1,195 @@
 #include "cli/NameList.h"
 
-#include <algorithm>
-#include <cstring>
-
 namespace {
 
-// The length of the UTF-8 sequence at `at` (one character), 0 where none
-// is there: a stray continuation byte, an overlong form, a surrogate, a
-// code point past U+10FFFF or a sequence cut short. `code` is its code
-// point.
-int Sequence(const unsigned char *at, const unsigned char *end, char32_t &code) {
-    const unsigned char lead = at[0];
-    if (lead < 0x80) {
-        code = lead;
+using TKind = TNamesFault::TKind;
+
+// How many continuation bytes follow the lead byte of a UTF-8 sequence, 0
+// where it leads none (a continuation byte, an overlong form's lead, a
+// byte past U+10FFFF's). `code` starts the code point; `lowest` and
+// `highest` bound the next byte, so that no overlong form, surrogate or
+// code point past U+10FFFF gets through.
+int Continuations(unsigned char lead, char32_t &code, unsigned char &lowest,
+                  unsigned char &highest) {
+    lowest = 0x80;
+    highest = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        code = lead & 0x1F;
         return 1;
     }
-    int length;
-    char32_t least;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        least = 0x80;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        least = 0x800;
+    if (lead >= 0xE0 && lead <= 0xEF) {
         code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        least = 0x10000;
+        lowest = lead == 0xE0 ? 0xA0 : 0x80;
+        highest = lead == 0xED ? 0x9F : 0xBF;
+        return 2;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
         code = lead & 0x07;
-    } else {
-        return 0;
+        lowest = lead == 0xF0 ? 0x90 : 0x80;
+        highest = lead == 0xF4 ? 0x8F : 0xBF;
+        return 3;
     }
-    if (end - at < length)
-        return 0;
-    for (int i = 1; i < length; ++i) {
-        if ((at[i] & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (at[i] & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
+    return 0;
 }
 
 bool IsControl(char32_t code) {
     return code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F);
 }
 
+// What makes a list show something other than it holds: the direction
+// controls (the marks, embeddings, overrides and isolates) and the line and
+// paragraph separators.
+bool IsMisleading(char32_t code) {
+    return code == 0x061C || code == 0x200E || code == 0x200F ||
+           (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069) ||
+           code == 0x2028 || code == 0x2029;
+}
+
+// The space separators, the tab and what shows nothing: the zero-width
+// space, the joiners (which some scripts need between letters), the word
+// joiner and the byte-order mark.
+bool IsInvisible(char32_t code) {
+    return code == U' ' || code == U'\t' || code == 0x00A0 || code == 0x1680 ||
+           (code >= 0x2000 && code <= 0x200D) || code == 0x202F || code == 0x205F ||
+           code == 0x2060 || code == 0x3000 || code == 0xFEFF;
+}
+
+// What a spreadsheet runs as a formula at the start of a field; Japanese
+// ones take the full-width signs for the same.
+bool IsFormulaStart(char32_t code) {
+    switch (code) {
+    case U'=':
+    case U'+':
+    case U'-':
+    case U'@':
+    case U'\t':
+    case 0xFF1D: // ＝
+    case 0xFF0B: // ＋
+    case 0xFF0D: // －
+    case 0xFF20: // ＠
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
-std::variant<TNameList, TNamesFault> ReadNames(QByteArray text, bool tabsAllowed,
-                                               std::int64_t most) {
-    TNameList names;
-    char *const data = text.data();
-    const auto *const bytes = reinterpret_cast<const unsigned char *>(data);
-    const qsizetype size = text.size();
-    qsizetype read = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    // Each name is moved down over what was left out before it (the mark,
-    // line ends, empty lines), so the list lies in the text it was read as.
-    qsizetype kept = 0;
-    // Room for an end a line (at most), made once: grown by doubling, the
-    // ends of ten million names would take twice their room for a moment.
-    names.ends_.reserve(std::size_t(
-        std::min<std::int64_t>(std::count(data + read, data + size, '\n') + 1, most + 1)));
-    for (std::int64_t line = 1; read < size; ++line) {
-        const void *newline = std::memchr(data + read, '\n', std::size_t(size - read));
-        qsizetype end = newline ? static_cast<const char *>(newline) - data : size;
-        const qsizetype next = newline ? end + 1 : size;
-        if (newline && end > read && data[end - 1] == '\r')
-            --end;
-        for (qsizetype at = read; at < end;) {
-            char32_t code = 0;
-            const int length = Sequence(bytes + at, bytes + end, code);
-            if (length == 0)
-                return TNamesFault{TNamesFault::TKind::NotUtf8, line};
-            if (code == U'\t' && !tabsAllowed)
-                return TNamesFault{TNamesFault::TKind::Tab, line};
-            if (code != U'\t' && IsControl(code))
-                return TNamesFault{TNamesFault::TKind::ControlCharacter, line};
-            at += length;
+bool TNameReader::Take(QByteArrayView piece) {
+    if (fault_)
+        return false;
+    const auto *const bytes = reinterpret_cast<const unsigned char *>(piece.data());
+    // A name's bytes are kept a run at a time: from `run` up to a line's
+    // end, a CR or the piece's end.
+    qsizetype run = 0;
+    auto keep = [&](qsizetype end) { names_.text_.append(piece.data() + run, end - run); };
+    for (qsizetype at = 0; at < piece.size(); ++at) {
+        const unsigned char byte = bytes[at];
+        if (continuations_ > 0) {
+            if (byte < lowest_ || byte > highest_)
+                return Fail(TKind::NotUtf8);
+            code_ = (code_ << 6) | (byte & 0x3F);
+            lowest_ = 0x80;
+            highest_ = 0xBF;
+            if (--continuations_ == 0 && !Character(code_))
+                return false;
+            continue;
         }
-        if (end > read) {
-            if (names.Count() == most)
-                return TNamesFault{TNamesFault::TKind::TooMany, line};
-            std::memmove(data + kept, data + read, std::size_t(end - read));
-            kept += end - read;
-            names.ends_.push_back(kept);
+        if (carriageReturn_) {
+            carriageReturn_ = false;
+            if (byte != '\n')
+                return Fail(TKind::ControlCharacter);
         }
-        read = next;
+        if (byte == '\n' || byte == '\r') {
+            keep(at);
+            run = at + 1;
+            // A CR waits for the LF that makes it a line's end.
+            carriageReturn_ = byte == '\r';
+            if (!carriageReturn_ && !EndLine())
+                return false;
+        } else if (byte < 0x80) {
+            if (!Character(byte))
+                return false;
+        } else {
+            continuations_ = Continuations(byte, code_, lowest_, highest_);
+            if (continuations_ == 0)
+                return Fail(TKind::NotUtf8);
+        }
     }
-    if (names.ends_.empty())
-        return TNamesFault{TNamesFault::TKind::NoNames, 0};
-    text.truncate(kept);
-    names.text_ = std::move(text);
-    return names;
+    keep(piece.size());
+    return true;
+}
+
+std::variant<TNameList, TNamesFault> TNameReader::Finish() {
+    if (!fault_) {
+        if (continuations_ > 0)
+            Fail(TKind::NotUtf8);
+        else if (carriageReturn_)
+            Fail(TKind::ControlCharacter);
+        else if (EndLine() && names_.Count() == 0)
+            fault_ = TNamesFault{TKind::NoNames, 0};
+    }
+    if (fault_)
+        return *fault_;
+    return std::move(names_);
+}
+
+bool TNameReader::Fail(TNamesFault::TKind kind, char32_t character) {
+    fault_ = TNamesFault{kind, line_, character};
+    // What was read is of no use now.
+    names_ = TNameList();
+    return false;
+}
+
+bool TNameReader::Character(char32_t code) {
+    if (!started_) {
+        started_ = true;
+        if (code == 0xFEFF) {
+            marked_ = true;
+            return true;
+        }
+    }
+    if (code == U'\t' && !rules_.tabs)
+        return Fail(TKind::Tab);
+    if (code != U'\t' && IsControl(code))
+        return Fail(TKind::ControlCharacter);
+    if (IsMisleading(code))
+        return Fail(TKind::Misleading, code);
+    if (code == 0xFFFE || code == 0xFFFF)
+        return Fail(TKind::NotText, code);
+    if (units_ == 0 && !rules_.formulaStarts && IsFormulaStart(code))
+        return Fail(TKind::FormulaStart);
+    units_ += code >= 0x10000 ? 2 : 1;
+    if (units_ > kLongestName)
+        return Fail(TKind::TooLong);
+    visible_ = visible_ || !IsInvisible(code);
+    return true;
+}
+
+bool TNameReader::EndLine() {
+    QByteArray &text = names_.text_;
+    if (marked_) {
+        text.remove(lineStart_, 3);
+        marked_ = false;
+    }
+    started_ = true;
+    if (text.size() > lineStart_) {
+        if (!visible_)
+            return Fail(TKind::Invisible);
+        if (names_.Count() == most_)
+            return Fail(TKind::TooMany);
+        names_.ends_.push_back(text.size());
+        lineStart_ = text.size();
+    }
+    ++line_;
+    units_ = 0;
+    visible_ = false;
+    return true;
+}
+
+std::variant<TNameList, TNamesFault> ReadNames(QByteArrayView text, TNameRules rules,
+                                               std::int64_t most) {
+    TNameReader reader(rules, most);
+    reader.Take(text);
+    return reader.Finish();
 }

@@ -1,14 +1,20 @@
 #include "cli/NamesInput.h"
 
 #include "cli/CliText.h"
-#include "runtime/FilePlace.h"
-#include "runtime/StandardStreams.h"
+#include "runtime/InputStream.h"
+#include "workbook/Sheet.h"
 
 #include <cerrno>
 
 namespace {
 
-QString FaultText(const TNamesFault &fault, const QString &source) {
+// A character as Unicode names it: U+202E.
+QString CodeText(char32_t code) {
+    return QStringLiteral("U+") + QString::number(uint(code), 16).toUpper().rightJustified(4, u'0');
+}
+
+QString FaultText(const TNamesFault &fault, const QString &source, TListFormat format,
+                  std::int64_t most) {
     switch (fault.kind) {
     case TNamesFault::TKind::NotUtf8:
         return SortenaCli::tr("Line %1 of %2 is not UTF-8 text.").arg(fault.line).arg(source);
@@ -20,12 +26,60 @@ QString FaultText(const TNamesFault &fault, const QString &source) {
         return SortenaCli::tr("Line %1 of %2 holds a tab, which a TSV field cannot hold.")
             .arg(fault.line)
             .arg(source);
+    case TNamesFault::TKind::Misleading:
+        return SortenaCli::tr("Line %1 of %2 holds %3, which makes a list show something other "
+                              "than it holds.")
+            .arg(fault.line)
+            .arg(source, CodeText(fault.character));
+    case TNamesFault::TKind::NotText:
+        return SortenaCli::tr("Line %1 of %2 holds %3, which is not a character of text.")
+            .arg(fault.line)
+            .arg(source, CodeText(fault.character));
+    case TNamesFault::TKind::Invisible:
+        return SortenaCli::tr("Line %1 of %2 holds nothing visible, only spaces or invisible "
+                              "characters.")
+            .arg(fault.line)
+            .arg(source);
+    case TNamesFault::TKind::FormulaStart:
+        return SortenaCli::tr("Line %1 of %2 starts as a spreadsheet formula does (=, +, -, @, "
+                              "in full width too, or a tab): use --format xlsx or --format json, "
+                              "where no spreadsheet evaluates it.")
+            .arg(fault.line)
+            .arg(source);
+    case TNamesFault::TKind::TooLong:
+        return SortenaCli::tr("Line %1 of %2 is longer than %3 UTF-16 units, the most a "
+                              "spreadsheet cell holds.")
+            .arg(QString::number(fault.line), source, QString::number(kLongestName));
     case TNamesFault::TKind::NoNames:
         return SortenaCli::tr("%1 holds no names.").arg(source);
     case TNamesFault::TKind::TooMany:
-        return SortenaCli::tr("%1 holds more than %2 names.").arg(source).arg(kMostPasswords);
+        if (format == TListFormat::Xlsx)
+            return SortenaCli::tr("%1 holds more names than the %2 rows that a worksheet holds "
+                                  "beside its header row.")
+                .arg(source, QString::number(most));
+        return SortenaCli::tr("%1 holds more than %2 names.").arg(source, QString::number(most));
     }
     return {};
+}
+
+// Where fields are separated by tabs a name holds none; a spreadsheet that
+// opens a CSV or a TSV runs a field that starts as a formula does.
+TNameRules RulesOf(TListFormat format) {
+    const bool fields = format == TListFormat::Csv || format == TListFormat::Tsv;
+    return TNameRules{format != TListFormat::Tsv, !fields};
+}
+
+// What cannot be read, in the user's words: a folder, or the system's reason.
+TUsageError ReadError(bool standardInput, const QString &source, int error) {
+    if (standardInput)
+        return TUsageError{
+            SortenaCli::tr("The names cannot be read from standard input: %1").arg(Reason(error))};
+    if (error == EISDIR)
+        return TUsageError{SortenaCli::tr("%1 is a folder: the names are read from a file, or - "
+                                          "for standard input.")
+                               .arg(source)};
+    return TUsageError{
+        SortenaCli::tr("The names cannot be read from %1: %2").arg(source, Reason(error))};
 }
 
 } // namespace
@@ -36,22 +90,28 @@ ReadRequestNames(const TCliRequest &request, std::optional<std::int64_t> countGi
         return std::optional<TNameList>();
     const bool standardInput = request.namesPath == "-";
     const QString source = standardInput ? SortenaCli::tr("standard input") : *request.names;
-    std::optional<QByteArray> text;
-    if (standardInput) {
-        text = runtime::ReadStandardInput();
-        if (!text)
-            return TUsageError{SortenaCli::tr("The names cannot be read from standard input: %1")
-                                   .arg(Reason(errno))};
-    } else {
-        text = runtime::ReadRegularFile(runtime::TFilePlace::FromNativePath(request.namesPath));
-        if (!text)
-            return TUsageError{SortenaCli::tr("The names cannot be read from %1: a file is "
-                                              "needed, or - for standard input.")
-                                   .arg(source)};
+    std::optional<runtime::TInputStream> input =
+        standardInput ? runtime::TInputStream::StandardInput()
+                      : runtime::TInputStream::Open(request.namesPath);
+    if (!input)
+        return ReadError(standardInput, source, errno);
+    // A piece at a time, each line checked as it comes: what is past the
+    // limits is refused before more of it is read.
+    // No more names than passwords, nor than a workbook has rows.
+    const std::int64_t most =
+        request.format == TListFormat::Xlsx ? workbook::kSheetRows - 1 : kMostPasswords;
+    TNameReader reader(RulesOf(request.format), most);
+    char piece[65536];
+    for (;;) {
+        const qsizetype read = input->Read(piece, qsizetype(sizeof piece));
+        if (read < 0)
+            return ReadError(standardInput, source, errno);
+        if (read == 0 || !reader.Take(QByteArrayView(piece, read)))
+            break;
     }
-    auto read = ReadNames(std::move(*text), request.format != TListFormat::Tsv, kMostPasswords);
+    auto read = reader.Finish();
     if (const auto *fault = std::get_if<TNamesFault>(&read))
-        return TUsageError{FaultText(*fault, source)};
+        return TUsageError{FaultText(*fault, source, request.format, most)};
     TNameList &names = std::get<TNameList>(read);
     if (countGiven && *countGiven != names.Count())
         return TUsageError{SortenaCli::tr("-n %1 does not match the %2 names in %3.")

@@ -7,9 +7,10 @@
 #include <optional>
 #include <variant>
 
-// The names a request pairs with its passwords (--names), read from their
-// file or from standard input and checked whole, before any password is
-// made: none where it asks for none. A count given with them (-n) must be
-// theirs.
+// The names a request pairs with its passwords (--names), read once from
+// start to end from what their path names (a file, a pipe, a named pipe,
+// anything but a folder) or from standard input, each line checked as it
+// comes, in the format's rules, before any password is made: none where it
+// asks for none. A count given with them (-n) must be theirs.
 std::variant<std::optional<TNameList>, TUsageError>
 ReadRequestNames(const TCliRequest &request, std::optional<std::int64_t> countGiven);

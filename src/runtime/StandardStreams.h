@@ -20,11 +20,6 @@ TStreamWrite WriteStandardOutput(QByteArrayView bytes);
 // Writes `bytes` to standard error, as far as it takes them.
 void WriteStandardError(QByteArrayView bytes);
 
-// Reads standard input to its end: the bytes as they come from a pipe or a
-// file; typed into a console (Windows) the text as UTF-8, up to a line that
-// starts with Ctrl+Z. None where it cannot be read (errno tells why).
-std::optional<QByteArray> ReadStandardInput();
-
 // Writes text for the user (help, messages) to standard output or error:
 // to a console as the console shows text whatever its code page (UTF-16
 // on Windows), elsewhere (a pipe, a file, a terminal on Unix) in the

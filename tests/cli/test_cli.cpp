@@ -401,6 +401,15 @@ private slots:
             << QByteArray("a\tb\n") << "tsv"
             << ""
             << "Line 1 of %1 holds a tab, which a TSV field cannot hold.";
+        QTest::newRow("a direction control")
+            << QByteArray("a\n\xE2\x80\xAEtxt.exe\n") << "json"
+            << ""
+            << "Line 2 of %1 holds U+202E, which makes a list show something other than it holds.";
+        QTest::newRow("a formula in a CSV")
+            << QByteArray("=HYPERLINK(\"http://example.com\")\n") << "csv"
+            << ""
+            << "Line 1 of %1 starts as a spreadsheet formula does (=, +, -, @, in full width too, "
+               "or a tab): use --format xlsx or --format json, where no spreadsheet evaluates it.";
         QTest::newRow("no names") << QByteArray("\r\n\n") << "csv"
                                   << ""
                                   << "%1 holds no names.";

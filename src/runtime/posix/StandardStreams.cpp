@@ -1,7 +1,6 @@
 #include "runtime/StandardStreams.h"
 
 #include "runtime/posix/Descriptor.h"
-#include "runtime/posix/FilePlace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,10 +37,6 @@ TStreamWrite WriteStandardOutput(QByteArrayView bytes) {
 
 void WriteStandardError(QByteArrayView bytes) {
     WriteAll(STDERR_FILENO, bytes);
-}
-
-std::optional<QByteArray> ReadStandardInput() {
-    return posix::ReadToEnd(STDIN_FILENO);
 }
 
 TStreamWrite WriteStandardOutputText(const QString &text) {

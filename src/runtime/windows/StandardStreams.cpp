@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <iterator>
 
 namespace runtime {
 
@@ -51,27 +50,6 @@ bool IsConsole(HANDLE handle) {
     return ::GetConsoleMode(handle, &mode) != FALSE;
 }
 
-// Text typed into a console, read as UTF-16 whatever its input code page,
-// up to a line that starts with Ctrl+Z, as UTF-8.
-std::optional<QByteArray> ReadConsoleText(HANDLE handle) {
-    QString text;
-    wchar_t buffer[4096];
-    for (;;) {
-        DWORD n = 0;
-        if (!::ReadConsoleW(handle, buffer, DWORD(std::size(buffer)), &n, nullptr)) {
-            windows::SetErrnoFromLastError();
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        const bool lineStart = text.isEmpty() || text.endsWith(u'\n');
-        if (lineStart && buffer[0] == 0x1A)
-            break;
-        text.append(QStringView(reinterpret_cast<const char16_t *>(buffer), qsizetype(n)));
-    }
-    return text.toUtf8();
-}
-
 // Writes `text` to a console as UTF-16, which it shows whatever its output
 // code page; none where `handle` is no console.
 std::optional<TStreamWrite> WriteConsoleText(HANDLE handle, const QString &text) {
@@ -91,29 +69,6 @@ std::optional<TStreamWrite> WriteConsoleText(HANDLE handle, const QString &text)
 }
 
 } // namespace
-
-std::optional<QByteArray> ReadStandardInput() {
-    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
-    if (input == nullptr || input == INVALID_HANDLE_VALUE)
-        return QByteArray();
-    if (IsConsole(input))
-        return ReadConsoleText(input);
-    QByteArray content;
-    char buffer[65536];
-    for (;;) {
-        DWORD n = 0;
-        if (!::ReadFile(input, buffer, sizeof buffer, &n, nullptr)) {
-            // The writer of a pipe closed it: its end.
-            if (::GetLastError() == ERROR_BROKEN_PIPE)
-                return content;
-            windows::SetErrnoFromLastError();
-            return std::nullopt;
-        }
-        if (n == 0)
-            return content;
-        content.append(buffer, qsizetype(n));
-    }
-}
 
 TStreamWrite WriteStandardOutputText(const QString &text) {
     const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);

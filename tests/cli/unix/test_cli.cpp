@@ -1,6 +1,7 @@
 // The command-line program as a script on Unix runs it: written to a
 // device, given names that are no text, refused a target, cut off by a
-// closed pipe or a full standard output.
+// closed pipe or a full standard output, given its account names by a pipe,
+// a named pipe or an input that never ends.
 #include "support/ChildProcess.h"
 #include "support/CliRun.h"
 #include "support/Files.h"
@@ -12,6 +13,29 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SORTENA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SORTENA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+namespace {
+
+// What keeps a run of the program within 512 MiB of address space (binding
+// root as well), so that one that held all of an endless input would fail;
+// nothing under AddressSanitizer, which reserves terabytes for itself.
+QString AddressSpaceLimit() {
+#ifdef SORTENA_ADDRESS_SANITIZER
+    return {};
+#else
+    return QStringLiteral("ulimit -v 524288; ");
+#endif
+}
+
+} // namespace
 
 class TestCliUnix : public QObject {
     Q_OBJECT
@@ -155,6 +179,84 @@ private slots:
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, QByteArray("2\n0\n"));
         QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+    }
+
+    // Names from whatever their path names but a folder, read once from
+    // start to end; a named pipe's writer is ended where it was never read.
+    void namesFromAnyInput_data() {
+        QTest::addColumn<QString>("script"); // $1 the program, $2 a folder of the test's
+        QTest::newRow("a pipe, as <(...) gives it")
+            << QStringLiteral("\"$1\" -c d -f csv --names <(printf 'a\\nb\\n')");
+        QTest::newRow("/dev/stdin, a pipe")
+            << QStringLiteral("printf 'a\\nb\\n' | \"$1\" -c d -f csv --names /dev/stdin");
+        QTest::newRow("a named pipe")
+            << QStringLiteral("mkfifo \"$2/names\" || exit 9; printf 'a\\nb\\n' > \"$2/names\" & "
+                              "\"$1\" -c d -f csv --names \"$2/names\"; status=$?; "
+                              "kill $! 2>/dev/null; wait; exit $status");
+        QTest::newRow("a link to a file") << QStringLiteral(
+            "printf 'a\\r\\nb' > \"$2/names.txt\" && ln -s names.txt \"$2/link\" && "
+            "\"$1\" -c d -f csv --names \"$2/link\"");
+    }
+    void namesFromAnyInput() {
+        QFETCH(QString, script);
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const TRun run = cli_.Shell(script, {}, {work.path()});
+        QVERIFY2(run.status == 0, qPrintable(run.error));
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^name,password\r\na,[0-9]{8}\r\nb,[0-9]{8}\r\n$"))
+                .match(QString::fromLatin1(run.out))
+                .hasMatch(),
+            run.out.constData());
+    }
+
+    // What cannot give names is refused with its reason, and an input that
+    // never ends at the first line past the limits, within a small address
+    // space: no list is written.
+    void namesInputRefused_data() {
+        QTest::addColumn<QString>("script"); // $2 the test's folder, $3 the list
+        QTest::addColumn<QString>("error");  // %1 the test's folder
+        const QString run = QStringLiteral("exec \"$1\" -f csv -o \"$3\" --names");
+        QTest::newRow("a missing file")
+            << run + QStringLiteral(" \"$2/missing.txt\"")
+            << QStringLiteral("The names cannot be read from %1/missing.txt: No such file or "
+                              "directory");
+        QTest::newRow("a folder") << run + QStringLiteral(" \"$2\"")
+                                  << QStringLiteral("%1 is a folder: the names are read from a "
+                                                    "file, or - for standard input.");
+        // Zeros as a pipe gives them (/dev/zero may be closed to users), in
+        // a subshell whose address space is limited.
+        const QString zeros = QStringLiteral("yes '' | tr '\\n' '\\0'");
+        const QString limited = QStringLiteral("(%1%2 ").arg(AddressSpaceLimit(), run);
+        QTest::newRow("zeros on standard input")
+            << QStringLiteral("%1 | %2-)").arg(zeros, limited)
+            << QStringLiteral("Line 1 of standard input holds a control character.");
+        QTest::newRow("zeros from a named pipe")
+            << QStringLiteral("mkfifo \"$2/zeros\" || exit 9; %1 > \"$2/zeros\" & "
+                              "%2\"$2/zeros\"); status=$?; kill $! 2>/dev/null; wait; "
+                              "exit $status")
+                   .arg(zeros, limited)
+            << QStringLiteral("Line 1 of %1/zeros holds a control character.");
+        QTest::newRow("names without end")
+            << QStringLiteral("yes | %1-)").arg(limited)
+            << QStringLiteral("standard input holds more than 10000000 names.");
+        QTest::newRow("a line without end")
+            << QStringLiteral("yes a | tr -d '\\n' | %1-)").arg(limited)
+            << QStringLiteral("Line 1 of standard input is longer than 32767 UTF-16 units, the "
+                              "most a spreadsheet cell holds.");
+    }
+    void namesInputRefused() {
+        QFETCH(QString, script);
+        QFETCH(QString, error);
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const QString list = work.filePath(QStringLiteral("list.csv"));
+        const TRun run = cli_.Shell(script, {}, {work.path(), list});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.error.contains(error.replace(QLatin1String("%1"), work.path())),
+                 qPrintable(run.error));
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(!QFile::exists(list));
     }
 
     // A standard output that cannot take the list is a failed write.
