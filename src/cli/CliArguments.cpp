@@ -7,6 +7,7 @@
 #include "engine/CharClasses.h"
 #include "engine/Strength.h"
 #include "engine/generator.h"
+#include "workbook/Sheet.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -81,6 +82,15 @@ QString ClassName(std::size_t c) {
 
 } // namespace
 
+std::optional<TUsageError> RowsRefused(TListFormat format, std::int64_t rows) {
+    if (format != TListFormat::Xlsx || rows < workbook::kSheetRows)
+        return std::nullopt;
+    return TUsageError{SortenaCli::tr("A worksheet holds %1 rows beside its header row: "
+                                      "--format xlsx cannot hold %2 passwords.")
+                           .arg(workbook::kSheetRows - 1)
+                           .arg(rows)};
+}
+
 TPassSettings FirstTryDefaults() {
     TPassSettings s;
     TChosenClasses every;
@@ -118,7 +128,8 @@ QString HelpText(const QString &settingsFile) {
                "                         each password\n"
                "      --entropy          show how strong one password is with these\n"
                "                         settings, in bits, and make no passwords\n"
-               "  -f, --format FORMAT    lines (one password a line), csv, tsv or json\n"
+               "  -f, --format FORMAT    lines (one password a line), csv, tsv, json, or\n"
+               "                         xlsx (a workbook whose cells are all text; with -o)\n"
                "      --names FILE       account names, one a line (UTF-8; - is standard\n"
                "                         input): a password for each, beside its name\n"
                "      --bom              start a CSV or TSV with UTF-8's byte-order mark\n"
@@ -241,8 +252,9 @@ std::variant<TCliCommand, TUsageError> ParseCommandLine(const QList<QByteArray> 
     if (parser.isSet(format)) {
         command.format = ListFormatNamed(parser.value(format));
         if (!command.format)
-            return TUsageError{SortenaCli::tr("The format is one of lines, csv, tsv and json: %1")
-                                   .arg(parser.value(format))};
+            return TUsageError{
+                SortenaCli::tr("The format is one of lines, csv, tsv, json and xlsx: %1")
+                    .arg(parser.value(format))};
     }
     if (parser.isSet(names)) {
         command.names = parser.value(names);
@@ -260,9 +272,13 @@ std::variant<TCliCommand, TUsageError> ParseCommandLine(const QList<QByteArray> 
     const TListFormat chosenFormat = command.format.value_or(TListFormat::Lines);
     if (command.names && chosenFormat == TListFormat::Lines)
         return TUsageError{SortenaCli::tr("--names pairs names with passwords in a table: "
-                                          "give --format csv, tsv or json.")};
+                                          "give --format csv, tsv, json or xlsx.")};
     if (command.bom && !IsTable(chosenFormat))
         return TUsageError{SortenaCli::tr("--bom goes with --format csv or tsv.")};
+    if (!IsText(chosenFormat) && command.action != TCliCommand::TAction::Entropy &&
+        (!command.output || command.outputPath == "-"))
+        return TUsageError{SortenaCli::tr("--format xlsx makes a workbook, which is no text for "
+                                          "standard output: save it with -o FILE.")};
     return command;
 }
 
@@ -312,6 +328,8 @@ std::variant<TCliRequest, TUsageError> MakeRequest(const TCliCommand &command,
         request.rule = TClassRule::EveryClass;
     }
     request.format = command.format.value_or(TListFormat::Lines);
+    if (const std::optional<TUsageError> error = RowsRefused(request.format, request.count))
+        return *error;
     request.bom = IsTable(request.format) && (command.bom || runtime::Utf8TablesNeedMark());
     request.names = command.names;
     request.namesPath = command.namesPath;

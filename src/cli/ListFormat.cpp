@@ -3,16 +3,19 @@
 #include "cli/NameList.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
-// A field of a CSV or TSV record: quoted where it holds the separator, a
-// quote or a line break, with its quotes doubled.
-void AppendField(QByteArray &out, QByteArrayView field, char separator) {
-    const auto needsQuotes = [separator](char c) {
-        return c == separator || c == '"' || c == '\r' || c == '\n';
-    };
-    if (std::none_of(field.begin(), field.end(), needsQuotes)) {
+// A field of a CSV record: quoted where it holds a comma, a quote or a
+// line break, with its quotes doubled.
+bool NeedsQuotes(QByteArrayView field) {
+    return std::any_of(field.begin(), field.end(),
+                       [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+}
+
+void AppendCsvField(QByteArray &out, QByteArrayView field) {
+    if (!NeedsQuotes(field)) {
         out.append(field);
         return;
     }
@@ -25,8 +28,19 @@ void AppendField(QByteArray &out, QByteArrayView field, char separator) {
     out.append('"');
 }
 
-// A JSON string: quotes, backslashes and control characters escaped, the
-// rest (UTF-8) as it is.
+qsizetype CsvFieldBytes(QByteArrayView field) {
+    return NeedsQuotes(field) ? field.size() + 2 + field.count('"') : field.size();
+}
+
+// A JSON string's bytes between its quotes: quotes, backslashes and control
+// characters escaped, the rest (UTF-8) as it is.
+qsizetype JsonEscapeBytes(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\' || c == '\t')
+        return 2;
+    return byte < 0x20 ? 6 : 1;
+}
+
 void AppendJsonString(QByteArray &out, QByteArrayView text) {
     static constexpr char kHex[] = "0123456789abcdef";
     out.append('"');
@@ -45,6 +59,11 @@ void AppendJsonString(QByteArray &out, QByteArrayView text) {
     out.append('"');
 }
 
+qsizetype JsonStringBytes(QByteArrayView text) {
+    return std::accumulate(text.begin(), text.end(), qsizetype(2),
+                           [](qsizetype bytes, char c) { return bytes + JsonEscapeBytes(c); });
+}
+
 } // namespace
 
 std::optional<TListFormat> ListFormatNamed(QStringView name) {
@@ -56,6 +75,8 @@ std::optional<TListFormat> ListFormatNamed(QStringView name) {
         return TListFormat::Tsv;
     if (name == u"json")
         return TListFormat::Json;
+    if (name == u"xlsx")
+        return TListFormat::Xlsx;
     return std::nullopt;
 }
 
@@ -63,12 +84,18 @@ bool IsTable(TListFormat format) {
     return format == TListFormat::Csv || format == TListFormat::Tsv;
 }
 
+bool IsText(TListFormat format) {
+    return format != TListFormat::Xlsx;
+}
+
 TListRows::TListRows(TListFormat format, const TNameList *names, QByteArrayView start,
                      QByteArrayView lineEnd)
     : format_(format), names_(names), start_(start.toByteArray()),
       // RFC 4180's records end with CR LF, whatever the lines do.
       lineEnd_(IsTable(format) ? QByteArrayLiteral("\r\n") : lineEnd.toByteArray()),
-      separator_(format == TListFormat::Tsv ? '\t' : ',') {}
+      separator_(format == TListFormat::Tsv ? '\t' : ',') {
+    Q_ASSERT(IsText(format));
+}
 
 QByteArray TListRows::Start() const {
     QByteArray start = start_;
@@ -90,9 +117,21 @@ QByteArrayView TListRows::Name() const {
 }
 
 qsizetype TListRows::Bound(QByteArrayView password) const {
-    // Every byte escaped or doubled at worst (six for a control character
-    // in JSON), and the row's own punctuation.
-    return 6 * Name().size() + 2 * password.size() + lineEnd_.size() + 40;
+    const QByteArrayView name = Name();
+    switch (format_) {
+    case TListFormat::Lines:
+        return password.size() + lineEnd_.size();
+    case TListFormat::Csv:
+        return CsvFieldBytes(name) + 1 + CsvFieldBytes(password) + lineEnd_.size();
+    case TListFormat::Tsv:
+        return name.size() + 1 + password.size() + lineEnd_.size();
+    case TListFormat::Json:
+        // The row's punctuation, a name's key and the quoted strings.
+        return JsonStringBytes(name) + JsonStringBytes(password) + lineEnd_.size() + 32;
+    case TListFormat::Xlsx: // its rows are TSheetRows
+        break;
+    }
+    return 0;
 }
 
 void TListRows::Append(QByteArray &out, QByteArrayView password) {
@@ -101,13 +140,17 @@ void TListRows::Append(QByteArray &out, QByteArrayView password) {
         out.append(password).append(lineEnd_);
         break;
     case TListFormat::Csv:
-    case TListFormat::Tsv:
         if (names_) {
-            AppendField(out, Name(), separator_);
-            out.append(separator_);
+            AppendCsvField(out, Name());
+            out.append(',');
         }
-        AppendField(out, password, separator_);
+        AppendCsvField(out, password);
         out.append(lineEnd_);
+        break;
+    case TListFormat::Tsv:
+        if (names_)
+            out.append(Name()).append('\t');
+        out.append(password).append(lineEnd_);
         break;
     case TListFormat::Json:
         if (row_ > 0)
@@ -122,6 +165,8 @@ void TListRows::Append(QByteArray &out, QByteArrayView password) {
         } else {
             AppendJsonString(out, password);
         }
+        break;
+    case TListFormat::Xlsx:
         break;
     }
     ++row_;

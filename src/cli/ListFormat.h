@@ -2,7 +2,7 @@
 
 // How sortena-cli lays out its passwords (--format): one a line, or a
 // table that a directory, a spreadsheet or a script imports (CSV, TSV,
-// JSON), paired with account names where they are given.
+// JSON, a workbook), paired with account names where they are given.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -13,9 +13,9 @@
 
 class TNameList;
 
-enum class TListFormat { Lines, Csv, Tsv, Json };
+enum class TListFormat { Lines, Csv, Tsv, Json, Xlsx };
 
-// The format of a --format value: lines, csv, tsv or json.
+// The format of a --format value: lines, csv, tsv, json or xlsx.
 std::optional<TListFormat> ListFormatNamed(QStringView name);
 
 // Whether the format is a table of fields (CSV, TSV), which carries a
@@ -23,15 +23,21 @@ std::optional<TListFormat> ListFormatNamed(QStringView name);
 // records with CR LF.
 bool IsTable(TListFormat format);
 
-// The rows of one output, made one password at a time in order, each with
-// the name of its line (where there are names); the start and the end go
-// around them. A row type for TPasswordList::AppendRows.
+// Whether the format is text (all but the workbook).
+bool IsText(TListFormat format);
+
+// The rows of one text output, made one password at a time in order, each
+// with the name of its line (where there are names); the start and the end
+// go around them. A row type for TPasswordList::AppendRows.
 //
 //   lines  every password, then the line end
 //   csv    name,password (a header first where there are names), RFC 4180:
 //          a field with a comma, a quote, CR or LF quoted, its quotes doubled
-//   tsv    the same with tabs
+//   tsv    the same with tabs, as IANA's text/tab-separated-values has it:
+//          no field quoted (no name holds a tab or a line break, and
+//          passwords are printable ASCII)
 //   json   an array of strings, or of {"name": ..., "password": ...}
+// (The workbook's rows are TSheetRows.)
 class TListRows {
 public:
     // `start` comes before everything (a byte-order mark, the system's text

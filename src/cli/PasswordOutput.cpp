@@ -3,6 +3,7 @@
 #include "cli/CliText.h"
 #include "cli/ListFormat.h"
 #include "cli/NameList.h"
+#include "cli/SheetRows.h"
 #include "engine/generator.h"
 #include "runtime/CodePage.h"
 #include "runtime/FilePlace.h"
@@ -10,6 +11,8 @@
 #include "runtime/Wipe.h"
 #include "storage/ListFile.h"
 #include "storage/PasswordList.h"
+#include "storage/WorkbookFile.h"
+#include "workbook/Workbook.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -54,8 +57,8 @@ template <class Take> bool MakeBlocks(const TCliRequest &request, Take &&take) {
 
 // The request's rows to `write`, a block of rows at a time, between the
 // format's start and end.
-template <class Write>
-runtime::TStreamWrite WriteRows(const TCliRequest &request, TListRows rows, Write &&write) {
+template <class Rows, class Write>
+runtime::TStreamWrite WriteRows(const TCliRequest &request, Rows rows, Write &&write) {
     // Room for a block, or for all of a shorter run: a whole block's room
     // would be touched for nothing when it is wiped.
     const std::int64_t all =
@@ -108,13 +111,59 @@ TExitStatus StandardOutputFailed(int error) {
     return kWriteFailed;
 }
 
+// The workbook to a device: the workbook's bytes written to it as they come.
+runtime::TStreamWrite WriteWorkbook(const TCliRequest &request, const TNameList *names,
+                                    runtime::TDeviceOutput &device) {
+    const TSheetRows rows(names, LongestPassword(request.settings));
+    runtime::TStreamWrite result = runtime::TStreamWrite::Written;
+    workbook::TWorkbookWriter book(
+        [&](QByteArrayView bytes) {
+            result = device.Write(bytes);
+            return result == runtime::TStreamWrite::Written;
+        },
+        rows.MostBytes(request.count));
+    const auto write = [&book, &result](QByteArrayView text) {
+        if (!book.Write(text) && result == runtime::TStreamWrite::Written)
+            result = runtime::TStreamWrite::Failed;
+        return result;
+    };
+    if (WriteRows(request, rows, write) == runtime::TStreamWrite::Written && !book.Finish() &&
+        result == runtime::TStreamWrite::Written)
+        result = runtime::TStreamWrite::Failed;
+    return result;
+}
+
+// The saved file's failure, and what it left.
+template <class File> TExitStatus FileFailed(const QString &path, const File &file) {
+    SaveFailed(path, file.Error());
+    if (file.Damaged())
+        Complain(
+            SortenaCli::tr("The old content of %1 could not be put back; the file may be damaged.")
+                .arg(path));
+    return kWriteFailed;
+}
+
+TExitStatus SaveWorkbook(const TCliRequest &request, const TNameList *names,
+                         const runtime::TFilePlace &place) {
+    TSheetRows rows(names, LongestPassword(request.settings));
+    TWorkbookFile file(place, rows.MostBytes(request.count));
+    if (file.Write(rows.Start()) &&
+        MakeBlocks(request,
+                   [&](const TPasswordList &list) { return file.AppendRows(list, rows); }) &&
+        file.Write(rows.End()) && file.Commit())
+        return kDone;
+    return FileFailed(*request.output, file);
+}
+
 TExitStatus WriteFile(const TCliRequest &request, const TNameList *names) {
     const QString &path = *request.output;
     if (std::optional<runtime::TDeviceOutput> device =
             runtime::TDeviceOutput::Open(request.outputPath)) {
         const runtime::TStreamWrite result =
-            WriteRows(request, Rows(request, names, {}, "\r\n"),
-                      [&device](QByteArrayView text) { return device->Write(text); });
+            request.format == TListFormat::Xlsx
+                ? WriteWorkbook(request, names, *device)
+                : WriteRows(request, Rows(request, names, {}, "\r\n"),
+                            [&device](QByteArrayView text) { return device->Write(text); });
         return result == runtime::TStreamWrite::Written ? kDone : SaveFailed(path, errno);
     } else if (errno != 0) {
         return SaveFailed(path, errno);
@@ -123,6 +172,8 @@ TExitStatus WriteFile(const TCliRequest &request, const TNameList *names) {
     if (const runtime::TNameFault fault = runtime::NameFault(place.name);
         fault != runtime::TNameFault::None)
         return SaveFailed(path, NameFaultText(fault));
+    if (request.format == TListFormat::Xlsx)
+        return SaveWorkbook(request, names, place);
     // A list of lines is the file the window saves, with the system's text
     // mark; the tables and JSON have their own start.
     TListRows rows =
@@ -134,12 +185,7 @@ TExitStatus WriteFile(const TCliRequest &request, const TNameList *names) {
                    [&](const TPasswordList &list) { return file.AppendRows(list, rows); }) &&
         file.Commit(rows.End()))
         return kDone;
-    SaveFailed(path, file.Error());
-    if (file.Damaged())
-        Complain(
-            SortenaCli::tr("The old content of %1 could not be put back; the file may be damaged.")
-                .arg(path));
-    return kWriteFailed;
+    return FileFailed(path, file);
 }
 
 TExitStatus WriteStandardOutput(const TCliRequest &request, const TNameList *names) {

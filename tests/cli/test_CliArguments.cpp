@@ -104,13 +104,26 @@ private slots:
         row("entropy with a format", true, "--entropy -f json",
             "--entropy makes no passwords: leave out --format.");
         row("unknown format", true, "--format xml",
-            "The format is one of lines, csv, tsv and json: xml");
+            "The format is one of lines, csv, tsv, json and xlsx: xml");
         row("names as lines", true, "--names names.txt",
-            "--names pairs names with passwords in a table: give --format csv, tsv or json.");
+            "--names pairs names with passwords in a table: give --format csv, tsv, json or "
+            "xlsx.");
         row("names as lines, said so", true, "--names names.txt -f lines",
-            "--names pairs names with passwords in a table: give --format csv, tsv or json.");
+            "--names pairs names with passwords in a table: give --format csv, tsv, json or "
+            "xlsx.");
+        row("a workbook to standard output", true, "-f xlsx",
+            "--format xlsx makes a workbook, which is no text for standard output: save it with "
+            "-o FILE.");
+        row("a workbook to -", true, "-f xlsx -o -",
+            "--format xlsx makes a workbook, which is no text for standard output: save it with "
+            "-o FILE.");
+        row("more rows than a sheet holds", true, "-f xlsx -n 1048576 -o book.xlsx",
+            "A worksheet holds 1048575 rows beside its header row: --format xlsx cannot hold "
+            "1048576 passwords.");
         row("a byte-order mark on lines", true, "--bom", "--bom goes with --format csv or tsv.");
         row("a byte-order mark on JSON", true, "--bom -f json",
+            "--bom goes with --format csv or tsv.");
+        row("a byte-order mark on a workbook", true, "--bom -f xlsx -o book.xlsx",
             "--bom goes with --format csv or tsv.");
     }
     void usageErrors() {

@@ -1,5 +1,6 @@
-// The layouts of sortena-cli's output, byte for byte: lines, CSV and TSV by
-// RFC 4180's quoting, JSON's escapes, with names and without.
+// The layouts of sortena-cli's output, byte for byte: lines, CSV by RFC
+// 4180's quoting, TSV by IANA's (none), JSON's escapes, with names and
+// without.
 #include "cli/ListFormat.h"
 #include "cli/NameList.h"
 #include "storage/PasswordList.h"
@@ -30,12 +31,13 @@ private slots:
                                                       "山田 花子,ab12\r\n"
                                                       "\"Tanaka, Taro\",\"\"\"x,\"\"y\"\r\n"
                                                       "\"\"\"Q\"\" Lee\tx\",a\\b\r\n");
+        // TSV as IANA has it: nothing quoted, a quote a character.
         QTest::newRow("tsv with names") << TListFormat::Tsv << true
                                         << QByteArray("START"
                                                       "name\tpassword\r\n"
                                                       "山田 花子\tab12\r\n"
-                                                      "Tanaka, Taro\t\"\"\"x,\"\"y\"\r\n"
-                                                      "\"\"\"Q\"\" Lee\tx\"\ta\\b\r\n");
+                                                      "Tanaka, Taro\t\"x,\"y\r\n"
+                                                      "\"Q\" Lee x\ta\\b\r\n");
         QTest::newRow("json") << TListFormat::Json << false
                               << QByteArray(
                                      "START"
@@ -56,9 +58,12 @@ private slots:
         TPasswordList list;
         for (const char *password : {"ab12", "\"x,\"y", "a\\b"})
             list.AppendAscii(password);
-        // A tab in the last name (which a TSV's names never hold: it is
-        // quoted there all the same).
-        auto names = ReadNames("山田 花子\nTanaka, Taro\n\"Q\" Lee\tx\n", true, 10);
+        // A tab in the last name, where fields are not separated by tabs
+        // (a TSV's names never hold one).
+        const bool tsv = format == TListFormat::Tsv;
+        auto names = ReadNames(tsv ? "山田 花子\nTanaka, Taro\n\"Q\" Lee x\n"
+                                   : "山田 花子\nTanaka, Taro\n\"Q\" Lee\tx\n",
+                               TNameRules{!tsv, true}, 10);
         TListRows rows(format, named ? &std::get<TNameList>(names) : nullptr, "START", "\n");
         QByteArray out = rows.Start();
         QByteArray piece;

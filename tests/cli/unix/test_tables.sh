@@ -2,7 +2,7 @@
 # sortena-cli's tables read back as a script or a spreadsheet's import reads
 # them: Python's csv and json modules give the names in their order, Japanese
 # names and names with commas and quotes among them, each beside a password
-# as asked.
+# as asked; the TSV as cut, awk and the shell's read split it.
 set -euo pipefail
 cli=$1
 command -v python3 >/dev/null || { echo "SKIP: python3 is not installed"; exit 77; }
@@ -16,6 +16,24 @@ for format in csv tsv json; do
         -o "$work/list.$format"
 done
 "$cli" -c s -l 12 -f csv --bom --names - <"$work/names.txt" >"$work/marked.csv"
+
+# The TSV's fields are its text between tabs, quotes and all.
+tr -d '\r' <"$work/list.tsv" | tail -n +2 | cut -f1 >"$work/cut.txt"
+tr -d '\r' <"$work/names.txt" | grep . >"$work/expected.txt"
+cmp -s "$work/cut.txt" "$work/expected.txt" || { echo "FAILED: cut -f1 gives: $(cat "$work/cut.txt")"; exit 1; }
+awk -F'\t' 'NR > 1 { sub(/\r$/, "", $2); print $1 "|" length($2) }' "$work/list.tsv" >"$work/awk.txt"
+read_rows=0
+while IFS=$'\t' read -r name password; do
+    password=${password%$'\r'}
+    [ "$name" = "$(sed -n "$((read_rows + 1))p" "$work/expected.txt")" ] ||
+        { echo "FAILED: read gives the name '$name' on row $((read_rows + 1))"; exit 1; }
+    [ "$(sed -n "$((read_rows + 1))p" "$work/awk.txt")" = "$name|${#password}" ] ||
+        { echo "FAILED: awk -F'\t' and read differ on row $((read_rows + 1))"; exit 1; }
+    ((${#password} >= 8 && ${#password} <= 16)) ||
+        { echo "FAILED: read gives the password '$password' for $name"; exit 1; }
+    read_rows=$((read_rows + 1))
+done < <(tail -n +2 "$work/list.tsv")
+[ "$read_rows" -eq "$(wc -l <"$work/expected.txt")" ] || { echo "FAILED: read gives $read_rows rows"; exit 1; }
 
 python3 - "$work" <<'PY'
 import csv, json, string, sys
@@ -38,7 +56,9 @@ for fmt, delimiter in (("csv", ","), ("tsv", "\t")):
         text = f.read()
     assert not text.startswith("\ufeff"), fmt
     assert text.endswith("\r\n") and "\n" not in text.replace("\r\n", ""), fmt
-    rows = list(csv.reader(text.splitlines(keepends=True), delimiter=delimiter))
+    # TSV as IANA has it: no field is quoted, a quote is a character.
+    quoting = csv.QUOTE_NONE if fmt == "tsv" else csv.QUOTE_MINIMAL
+    rows = list(csv.reader(text.splitlines(keepends=True), delimiter=delimiter, quoting=quoting))
     assert rows[0] == ["name", "password"], (fmt, rows[0])
     check(rows[1:], fmt)
 
