@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # sortena-cli's formats at ten million rows: the time and the peak resident
 # memory of each, to standard output and through -o, without names and
-# with ten million of them (which are held once, so they add their size).
+# with ten million of them (which are held once, so they add their size);
+# then the workbook against CSV at a million rows with names, the most a
+# sheet holds but a few.
 #
 #   bench/formats_memory.sh [build/sortena-cli] [ROWS]
 set -euo pipefail
@@ -28,3 +30,11 @@ for format in csv tsv json; do
     rm -f "$work/list.$format"
 done
 measure "lines with --every-class" "$cli" -n "$rows" -l 12 -c luds -e
+book_rows=$((rows < 1000000 ? rows : 1000000))
+head -n "$book_rows" "$work/names.txt" >"$work/book-names.txt"
+echo "$book_rows rows with names, to a file"
+for format in csv xlsx; do
+    measure "$format with names, to a file" "$cli" -l 12 -c luds -f "$format" \
+        --names "$work/book-names.txt" -o "$work/book.$format"
+    rm -f "$work/book.$format"
+done

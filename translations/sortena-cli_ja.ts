@@ -116,98 +116,12 @@
         <translation>記号</translation>
     </message>
     <message>
-        <source>Usage: sortena-cli [OPTION]...
-Makes Sortena&apos;s passwords, one a line or as a table with account names,
-on standard output or into a file.
-The defaults are the settings that the Sortena window stores, read from
-  %1
-(sortena.ini beside the program; in your own folder where a package
-installed it or its folder may not be written); without them, every
-character class, 8 characters and 50 passwords. The options take
-precedence over them.
-
-Options:
-  -n, --count N          how many passwords (1 to 10000000)
-  -l, --length N         a fixed length (8 to 128 characters)
-  -r, --range MIN-MAX    lengths from MIN to MAX, both included
-                         (8 to 128 characters)
-  -c, --classes SET      the characters to use: l lowercase, u uppercase,
-                         d digits, s symbols (for example -c lud)
-  -x, --exclude CHARS    characters never to use (repeated: added up)
-  -s, --no-similar       leave out the look-alikes too (l i I O 0 1 ; : &quot; &apos;)
-  -o, --output FILE      save into FILE as the window saves (CR LF lines,
-                         readable by you alone, replaced once complete);
-                         - is standard output, a device is written to
-      --crlf             end standard output&apos;s lines with CR LF too
-  -e, --every-class      every chosen kind of character at least once in
-                         each password
-      --entropy          show how strong one password is with these
-                         settings, in bits, and make no passwords
-  -f, --format FORMAT    lines (one password a line), csv, tsv or json
-      --names FILE       account names, one a line (UTF-8; - is standard
-                         input): a password for each, beside its name
-      --bom              start a CSV or TSV with UTF-8&apos;s byte-order mark
-                         (always on Windows, where spreadsheets need it)
-      --settings FILE    read the defaults from this settings file
-  -h, --help             show this help
-      --version          show the version
-
-Exit status: 0 success, 1 a failed write, 2 a usage error.
-Manual: man sortena-cli
-</source>
-        <translation>使い方: sortena-cli [オプション]...
-ソルテナのパスワードを作り、1 行に 1 つずつ、またはアカウント名と組にした表にして、
-標準出力かファイルに出力します。
-既定値は、ソルテナのウィンドウが保存する設定で、次のファイルから読みます。
-  %1
-（ふだんはこのプログラムと同じフォルダーの sortena.ini。パッケージでインストール
-されたときや、そのフォルダーに書き込めないときは、あなた自身のフォルダーのもの）
-設定がなければ、すべての文字の種類、8 文字、50 件です。オプションはその設定より
-優先されます。
-
-オプション:
-  -n, --count N          出力件数（1 から 10000000 まで）
-  -l, --length N         固定の長さ（8 から 128 文字まで）
-  -r, --range MIN-MAX    MIN から MAX までの長さ（両端を含む。8 から 128 文字まで）
-  -c, --classes SET      使う文字: l 英小文字、u 英大文字、d 数字、s 記号
-                         （例: -c lud）
-  -x, --exclude CHARS    パスワードに含めない文字（繰り返すと追加）
-  -s, --no-similar       似通った文字（l i I O 0 1 ; : &quot; &apos;）も含めない
-  -o, --output FILE      FILE に保存する（ウィンドウの保存と同じく各行 CR LF、
-                         本人だけが読めるファイル。書き終えてから置き換える）。
-                         - は標準出力。デバイスにはそのまま書き込む
-      --crlf             標準出力でも各行を CR LF で終える
-  -e, --every-class      選んだ文字の種類をどのパスワードにも 1 文字以上含める
-      --entropy          この設定のパスワード 1 つの強さをビットで表示する
-                         （パスワードは作らない）
-  -f, --format FORMAT    lines（1 行に 1 つ）、csv、tsv、json のどれか
-      --names FILE       1 行に 1 つのアカウント名（UTF-8。- は標準入力）。
-                         名前ごとにパスワードを 1 つ作り、名前と並べる
-      --bom              CSV・TSV の先頭に UTF-8 のバイト順マークを付ける
-                         （表計算ソフトが必要とする Windows では常に付ける）
-      --settings FILE    既定値をこの設定ファイルから読む
-  -h, --help             この説明を表示する
-      --version          バージョンを表示する
-
-終了ステータス: 0 成功、1 書き込みの失敗、2 指定の誤り
-マニュアル: man sortena-cli
-</translation>
-    </message>
-    <message>
         <source>%1 bits</source>
         <translation>%1 ビット</translation>
     </message>
     <message>
-        <source>The format is one of lines, csv, tsv and json: %1</source>
-        <translation>形式は lines、csv、tsv、json のどれかで指定してください: %1</translation>
-    </message>
-    <message>
         <source>--entropy makes no passwords: leave out --%1.</source>
         <translation>--entropy はパスワードを作りません。--%1 を外してください。</translation>
-    </message>
-    <message>
-        <source>--names pairs names with passwords in a table: give --format csv, tsv or json.</source>
-        <translation>--names は名前とパスワードを表にします。--format csv、tsv、json のどれかを指定してください。</translation>
     </message>
     <message>
         <source>--bom goes with --format csv or tsv.</source>
@@ -246,12 +160,136 @@ Manual: man sortena-cli
         <translation>標準入力から名前を読めません: %1</translation>
     </message>
     <message>
-        <source>The names cannot be read from %1: a file is needed, or - for standard input.</source>
-        <translation>%1 から名前を読めません。ファイルか、標準入力なら - を指定してください。</translation>
-    </message>
-    <message>
         <source>-n %1 does not match the %2 names in %3.</source>
         <translation>-n %1 は %3 の名前の数（%2 件）と合いません。</translation>
+    </message>
+    <message>
+        <source>A worksheet holds %1 rows beside its header row: --format xlsx cannot hold %2 passwords.</source>
+        <translation>ワークシートに入るのは見出し行のほかに %1 行です。--format xlsx には %2 件のパスワードは入りません。</translation>
+    </message>
+    <message>
+        <source>Usage: sortena-cli [OPTION]...
+Makes Sortena&apos;s passwords, one a line or as a table with account names,
+on standard output or into a file.
+The defaults are the settings that the Sortena window stores, read from
+  %1
+(sortena.ini beside the program; in your own folder where a package
+installed it or its folder may not be written); without them, every
+character class, 8 characters and 50 passwords. The options take
+precedence over them.
+
+Options:
+  -n, --count N          how many passwords (1 to 10000000)
+  -l, --length N         a fixed length (8 to 128 characters)
+  -r, --range MIN-MAX    lengths from MIN to MAX, both included
+                         (8 to 128 characters)
+  -c, --classes SET      the characters to use: l lowercase, u uppercase,
+                         d digits, s symbols (for example -c lud)
+  -x, --exclude CHARS    characters never to use (repeated: added up)
+  -s, --no-similar       leave out the look-alikes too (l i I O 0 1 ; : &quot; &apos;)
+  -o, --output FILE      save into FILE as the window saves (CR LF lines,
+                         readable by you alone, replaced once complete);
+                         - is standard output, a device is written to
+      --crlf             end standard output&apos;s lines with CR LF too
+  -e, --every-class      every chosen kind of character at least once in
+                         each password
+      --entropy          show how strong one password is with these
+                         settings, in bits, and make no passwords
+  -f, --format FORMAT    lines (one password a line), csv, tsv, json, or
+                         xlsx (a workbook whose cells are all text; with -o)
+      --names FILE       account names, one a line (UTF-8; - is standard
+                         input): a password for each, beside its name
+      --bom              start a CSV or TSV with UTF-8&apos;s byte-order mark
+                         (always on Windows, where spreadsheets need it)
+      --settings FILE    read the defaults from this settings file
+  -h, --help             show this help
+      --version          show the version
+
+Exit status: 0 success, 1 a failed write, 2 a usage error.
+Manual: man sortena-cli
+</source>
+        <translation>使い方: sortena-cli [オプション]...
+ソルテナのパスワードを作り、1 行に 1 つずつ、またはアカウント名と組にした表にして、
+標準出力かファイルに出力します。
+既定値は、ソルテナのウィンドウが保存する設定で、次のファイルから読みます。
+  %1
+（ふだんはこのプログラムと同じフォルダーの sortena.ini。パッケージでインストール
+されたときや、そのフォルダーに書き込めないときは、あなた自身のフォルダーのもの）
+設定がなければ、すべての文字の種類、8 文字、50 件です。オプションはその設定より
+優先されます。
+
+オプション:
+  -n, --count N          出力件数（1 から 10000000 まで）
+  -l, --length N         固定の長さ（8 から 128 文字まで）
+  -r, --range MIN-MAX    MIN から MAX までの長さ（両端を含む。8 から 128 文字まで）
+  -c, --classes SET      使う文字: l 英小文字、u 英大文字、d 数字、s 記号
+                         （例: -c lud）
+  -x, --exclude CHARS    パスワードに含めない文字（繰り返すと追加）
+  -s, --no-similar       似通った文字（l i I O 0 1 ; : &quot; &apos;）も含めない
+  -o, --output FILE      FILE に保存する（ウィンドウの保存と同じく各行 CR LF、
+                         本人だけが読めるファイル。書き終えてから置き換える）。
+                         - は標準出力。デバイスにはそのまま書き込む
+      --crlf             標準出力でも各行を CR LF で終える
+  -e, --every-class      選んだ文字の種類をどのパスワードにも 1 文字以上含める
+      --entropy          この設定のパスワード 1 つの強さをビットで表示する
+                         （パスワードは作らない）
+  -f, --format FORMAT    lines（1 行に 1 つ）、csv、tsv、json、または xlsx（セルが
+                         すべて文字列のブック。-o と一緒に）
+      --names FILE       1 行に 1 つのアカウント名（UTF-8。- は標準入力）。
+                         名前ごとにパスワードを 1 つ作り、名前と並べる
+      --bom              CSV・TSV の先頭に UTF-8 のバイト順マークを付ける
+                         （表計算ソフトが必要とする Windows では常に付ける）
+      --settings FILE    既定値をこの設定ファイルから読む
+  -h, --help             この説明を表示する
+      --version          バージョンを表示する
+
+終了ステータス: 0 成功、1 書き込みの失敗、2 指定の誤り
+マニュアル: man sortena-cli
+</translation>
+    </message>
+    <message>
+        <source>The format is one of lines, csv, tsv, json and xlsx: %1</source>
+        <translation>形式は lines、csv、tsv、json、xlsx のどれかで指定してください: %1</translation>
+    </message>
+    <message>
+        <source>--names pairs names with passwords in a table: give --format csv, tsv, json or xlsx.</source>
+        <translation>--names は名前とパスワードを表にします。--format csv、tsv、json、xlsx のどれかを指定してください。</translation>
+    </message>
+    <message>
+        <source>--format xlsx makes a workbook, which is no text for standard output: save it with -o FILE.</source>
+        <translation>--format xlsx はブックを作ります。テキストではないので標準出力には出せません。-o FILE で保存してください。</translation>
+    </message>
+    <message>
+        <source>Line %1 of %2 holds %3, which makes a list show something other than it holds.</source>
+        <translation>%2 の %1 行目に %3 があります。一覧が中身と違って見えてしまう文字です。</translation>
+    </message>
+    <message>
+        <source>Line %1 of %2 holds %3, which is not a character of text.</source>
+        <translation>%2 の %1 行目に %3 があります。テキストの文字ではありません。</translation>
+    </message>
+    <message>
+        <source>Line %1 of %2 holds nothing visible, only spaces or invisible characters.</source>
+        <translation>%2 の %1 行目には見える文字がありません（空白か見えない文字だけです）。</translation>
+    </message>
+    <message>
+        <source>Line %1 of %2 starts as a spreadsheet formula does (=, +, -, @, in full width too, or a tab): use --format xlsx or --format json, where no spreadsheet evaluates it.</source>
+        <translation>%2 の %1 行目は表計算ソフトの数式と同じく始まっています（=、+、-、@、その全角、またはタブ）。表計算ソフトが数式として扱わない --format xlsx か --format json を使ってください。</translation>
+    </message>
+    <message>
+        <source>Line %1 of %2 is longer than %3 UTF-16 units, the most a spreadsheet cell holds.</source>
+        <translation>%2 の %1 行目が長すぎます。表計算ソフトのセルに入るのは UTF-16 で %3 単位までです。</translation>
+    </message>
+    <message>
+        <source>%1 holds more names than the %2 rows that a worksheet holds beside its header row.</source>
+        <translation>%1 の名前は、ワークシートに見出し行のほかに入る %2 行より多くなっています。</translation>
+    </message>
+    <message>
+        <source>%1 is a folder: the names are read from a file, or - for standard input.</source>
+        <translation>%1 はフォルダーです。名前はファイルから読みます。標準入力なら - を指定してください。</translation>
+    </message>
+    <message>
+        <source>The names cannot be read from %1: %2</source>
+        <translation>%1 から名前を読めません: %2</translation>
     </message>
 </context>
 </TS>
