@@ -107,6 +107,17 @@ bool TNameReader::Take(QByteArrayView piece) {
             carriageReturn_ = byte == '\r';
             if (!carriageReturn_ && !EndLine())
                 return false;
+        } else if (byte > ' ' && byte < 0x7F && units_ > 0) {
+            // A run of printable ASCII within a name (most of what names
+            // hold): nothing in it to refuse, all of it visible.
+            qsizetype end = at + 1;
+            while (end < piece.size() && bytes[end] > ' ' && bytes[end] < 0x7F)
+                ++end;
+            units_ += end - at;
+            visible_ = true;
+            if (units_ > kLongestName)
+                return Fail(TKind::TooLong);
+            at = end - 1;
         } else if (byte < 0x80) {
             if (!Character(byte))
                 return false;

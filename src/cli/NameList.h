@@ -72,6 +72,9 @@ class TNameReader {
 public:
     TNameReader(TNameRules rules, std::int64_t most) : rules_(rules), most_(most) {}
 
+    // Makes room for names of `bytes` in all, where the text's size is known
+    // before it comes (a file): no growing on the way.
+    void Reserve(qsizetype bytes) { names_.text_.reserve(bytes); }
     // Takes the next piece of the text; false once something is wrong, and
     // from then on (Finish tells what).
     bool Take(QByteArrayView piece);

@@ -101,6 +101,8 @@ ReadRequestNames(const TCliRequest &request, std::optional<std::int64_t> countGi
     const std::int64_t most =
         request.format == TListFormat::Xlsx ? workbook::kSheetRows - 1 : kMostPasswords;
     TNameReader reader(RulesOf(request.format), most);
+    if (const std::optional<qint64> size = input->Size(); size && *size < qint64(1) << 40)
+        reader.Reserve(qsizetype(*size));
     char piece[65536];
     for (;;) {
         const qsizetype read = input->Read(piece, qsizetype(sizeof piece));

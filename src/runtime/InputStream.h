@@ -27,6 +27,9 @@ public:
     // The next bytes, at most `room` of them, into `into`: how many, 0 at
     // the end, -1 where they cannot be read (errno tells why).
     qsizetype Read(char *into, qsizetype room);
+    // The bytes a file holds, where it is a file on a disk (what a pipe or
+    // a console holds is known only at its end): for room made once.
+    std::optional<qint64> Size() const;
 
     struct TNative;
 

@@ -44,6 +44,13 @@ TInputStream::~TInputStream() = default;
 
 TInputStream::TInputStream(TInputStream &&other) noexcept = default;
 
+std::optional<qint64> TInputStream::Size() const {
+    struct stat st {};
+    if (::fstat(native_->fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return qint64(st.st_size);
+}
+
 qsizetype TInputStream::Read(char *into, qsizetype room) {
     for (;;) {
         const ssize_t n = ::read(native_->fd, into, std::size_t(room));

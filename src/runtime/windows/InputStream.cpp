@@ -105,6 +105,15 @@ TInputStream::~TInputStream() = default;
 
 TInputStream::TInputStream(TInputStream &&other) noexcept = default;
 
+std::optional<qint64> TInputStream::Size() const {
+    LARGE_INTEGER size{};
+    if (native_->console || native_->handle == nullptr || native_->handle == INVALID_HANDLE_VALUE ||
+        ::GetFileType(native_->handle) != FILE_TYPE_DISK ||
+        !::GetFileSizeEx(native_->handle, &size))
+        return std::nullopt;
+    return qint64(size.QuadPart);
+}
+
 qsizetype TInputStream::Read(char *into, qsizetype room) {
     // No standard input at all reads as an empty one.
     if (native_->handle == nullptr || native_->handle == INVALID_HANDLE_VALUE)
