@@ -71,21 +71,29 @@ bool TZipWriter::Put(QByteArrayView bytes) {
     return true;
 }
 
-bool TZipWriter::PutLocalHeader(const TEntry &entry) {
-    QByteArray header;
-    Put32(header, kLocalHeader);
+void TZipWriter::PutEntryFields(QByteArray &header, const TEntry &entry, std::uint32_t compressed,
+                                std::uint32_t size) {
     Put16(header, entry.zip64 ? kZip64Version : kPlainVersion);
     Put16(header, entry.described ? kDescriptorFlag : 0);
     Put16(header, kDeflated);
     Put16(header, kTime);
     Put16(header, kDate);
+    Put32(header, entry.crc);
+    Put32(header, compressed);
+    Put32(header, size);
+    Put16(header, std::uint16_t(entry.name.size()));
+}
+
+bool TZipWriter::PutLocalHeader(const TEntry &entry) {
+    QByteArray header;
+    Put32(header, kLocalHeader);
     // A described entry's CRC and sizes come after it; in its header they
     // are zero (ZIP64's extra field holding zeros too says that its data
     // descriptor has sizes of 8 bytes).
-    Put32(header, entry.crc);
-    Put32(header, entry.zip64 ? std::uint32_t(kMost32) : std::uint32_t(entry.compressed));
-    Put32(header, entry.zip64 ? std::uint32_t(kMost32) : std::uint32_t(entry.size));
-    Put16(header, std::uint16_t(entry.name.size()));
+    const auto sizes = [&entry](std::uint64_t value) {
+        return entry.zip64 ? std::uint32_t(kMost32) : std::uint32_t(value);
+    };
+    PutEntryFields(header, entry, sizes(entry.compressed), sizes(entry.size));
     Put16(header, entry.zip64 ? 20 : 0);
     header.append(entry.name);
     if (entry.zip64) {
@@ -184,15 +192,7 @@ bool TZipWriter::Finish() {
         QByteArray header;
         Put32(header, kCentralHeader);
         Put16(header, kMadeBy);
-        Put16(header, entry.zip64 ? kZip64Version : kPlainVersion);
-        Put16(header, entry.described ? kDescriptorFlag : 0);
-        Put16(header, kDeflated);
-        Put16(header, kTime);
-        Put16(header, kDate);
-        Put32(header, entry.crc);
-        Put32(header, Field32(entry.compressed));
-        Put32(header, Field32(entry.size));
-        Put16(header, std::uint16_t(entry.name.size()));
+        PutEntryFields(header, entry, Field32(entry.compressed), Field32(entry.size));
         Put16(header, std::uint16_t(extra.isEmpty() ? 0 : extra.size() + 4));
         Put16(header, 0); // no comment
         Put16(header, 0); // disk 0

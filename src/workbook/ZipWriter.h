@@ -61,6 +61,10 @@ private:
     bool Fail();
     bool Put(QByteArrayView bytes);
     bool PutLocalHeader(const TEntry &entry);
+    // What the local and the central header say alike of an entry, from
+    // the version it needs to its name's length.
+    static void PutEntryFields(QByteArray &header, const TEntry &entry, std::uint32_t compressed,
+                               std::uint32_t size);
 
     TSink sink_;
     std::vector<TEntry> entries_;
