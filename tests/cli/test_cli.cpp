@@ -5,6 +5,8 @@
 #include "support/CliRun.h"
 #include "support/FileAccess.h"
 #include "support/Files.h"
+#include "support/SheetReading.h"
+#include "support/ZipReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -354,6 +356,37 @@ private slots:
             QVERIFY(privacy.known);
             QVERIFY2(privacy.isPrivate, qPrintable(privacy.shown));
             QVERIFY(json.endsWith("\r\n]\r\n"));
+        }
+    }
+
+    // A workbook, saved privately, whose every cell is text: the names as
+    // they were, those a spreadsheet would run or read as numbers among
+    // them, each beside a password of the classes asked for.
+    void namedWorkbook() {
+        const QStringList expected{QStringLiteral("山田 花子"), QStringLiteral("=1+1"),
+                                   QStringLiteral("0012"), QStringLiteral(" <&> ")};
+        const QString names = cli_.folder.filePath(QStringLiteral("names.txt"));
+        WriteAll(names, expected.join(u'\n').toUtf8() + '\n');
+        const QString book = cli_.folder.filePath(QStringLiteral("book.xlsx"));
+        const TRun run = Run({QStringLiteral("-f"), QStringLiteral("xlsx"), QStringLiteral("-c"),
+                              QStringLiteral("s"), QStringLiteral("--names"), names,
+                              QStringLiteral("-o"), book});
+        QCOMPARE(run.status, 0);
+        QVERIFY(run.out.isEmpty());
+        const TPrivacy privacy = PrivacyOf(book);
+        QVERIFY(privacy.known);
+        QVERIFY2(privacy.isPrivate, qPrintable(privacy.shown));
+        const TZipArchive archive = ReadZip(ReadAll(book));
+        QVERIFY2(archive.fault.isEmpty(), qPrintable(archive.fault));
+        const TReadSheet sheet = ReadSheet(archive.entries.last().content);
+        QVERIFY2(sheet.fault.isEmpty(), qPrintable(sheet.fault));
+        QCOMPARE(sheet.rows.size(), expected.size() + 1);
+        QCOMPARE(sheet.rows[0], (QStringList{QStringLiteral("name"), QStringLiteral("password")}));
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QCOMPARE(sheet.rows[i + 1][0], expected[i]);
+            QCOMPARE(sheet.rows[i + 1][1].size(), 8);
+            for (const QChar c : sheet.rows[i + 1][1])
+                QVERIFY(Chars(SymbolChars).contains(c));
         }
     }
 
