@@ -80,8 +80,8 @@ QString ClassName(std::size_t c) {
     }
 }
 
-} // namespace
-
+// A usage error where `rows` passwords are more than the format holds (a
+// workbook's sheet: a million rows and a header).
 std::optional<TUsageError> RowsRefused(TListFormat format, std::int64_t rows) {
     if (format != TListFormat::Xlsx || rows < workbook::kSheetRows)
         return std::nullopt;
@@ -90,6 +90,8 @@ std::optional<TUsageError> RowsRefused(TListFormat format, std::int64_t rows) {
                            .arg(workbook::kSheetRows - 1)
                            .arg(rows)};
 }
+
+} // namespace
 
 TPassSettings FirstTryDefaults() {
     TPassSettings s;

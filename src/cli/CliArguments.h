@@ -71,10 +71,6 @@ struct TCliRequest {
 // The most passwords one call makes.
 inline constexpr std::int64_t kMostPasswords = 10'000'000;
 
-// A usage error where `rows` passwords are more than the format holds (a
-// workbook's sheet: a million rows and a header).
-std::optional<TUsageError> RowsRefused(TListFormat format, std::int64_t rows);
-
 // The defaults without a settings file: the window's, with every class.
 TPassSettings FirstTryDefaults();
 

@@ -1,5 +1,6 @@
 #include "runtime/InputStream.h"
 
+#include "runtime/windows/Console.h"
 #include "runtime/windows/Handle.h"
 #include "runtime/windows/Path.h"
 
@@ -27,11 +28,6 @@ struct TInputStream::TNative {
 };
 
 namespace {
-
-bool IsConsole(HANDLE handle) {
-    DWORD mode = 0;
-    return ::GetConsoleMode(handle, &mode) != FALSE;
-}
 
 // The next text typed into a console, up to a line that starts with Ctrl+Z.
 qsizetype ReadConsoleText(TInputStream::TNative &in, char *into, qsizetype room) {
@@ -67,7 +63,7 @@ std::unique_ptr<TInputStream::TNative> Native(windows::THandle owned, HANDLE han
     auto native = std::make_unique<TInputStream::TNative>();
     native->owned = std::move(owned);
     native->handle = handle;
-    native->console = IsConsole(handle);
+    native->console = windows::IsConsole(handle);
     return native;
 }
 

@@ -1,5 +1,6 @@
 #include "runtime/StandardStreams.h"
 
+#include "runtime/windows/Console.h"
 #include "runtime/windows/Handle.h"
 #include "runtime/windows/Path.h"
 
@@ -45,15 +46,10 @@ std::wstring DevicePath(const QByteArray &path) {
                                                          : std::wstring();
 }
 
-bool IsConsole(HANDLE handle) {
-    DWORD mode = 0;
-    return ::GetConsoleMode(handle, &mode) != FALSE;
-}
-
 // Writes `text` to a console as UTF-16, which it shows whatever its output
 // code page; none where `handle` is no console.
 std::optional<TStreamWrite> WriteConsoleText(HANDLE handle, const QString &text) {
-    if (!IsConsole(handle))
+    if (!windows::IsConsole(handle))
         return std::nullopt;
     qsizetype done = 0;
     while (done < text.size()) {
