@@ -3,6 +3,7 @@
 #include "cli/CliText.h"
 #include "runtime/CodePage.h"
 #include "runtime/ProgramArguments.h"
+#include "storage/ListFile.h"
 
 #include "engine/CharClasses.h"
 #include "engine/Strength.h"
@@ -339,6 +340,6 @@ std::variant<TCliRequest, TUsageError> MakeRequest(const TCliCommand &command,
         request.output = command.output;
         request.outputPath = command.outputPath;
     }
-    request.lineEnd = command.crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+    request.lineEnd = command.crlf ? kListLineEnd.toByteArray() : QByteArrayLiteral("\n");
     return request;
 }

@@ -1,6 +1,7 @@
 #include "cli/ListFormat.h"
 
 #include "cli/NameList.h"
+#include "storage/ListFile.h"
 
 #include <algorithm>
 #include <numeric>
@@ -92,7 +93,7 @@ TListRows::TListRows(TListFormat format, const TNameList *names, QByteArrayView 
                      QByteArrayView lineEnd)
     : format_(format), names_(names), start_(start.toByteArray()),
       // RFC 4180's records end with CR LF, whatever the lines do.
-      lineEnd_(IsTable(format) ? QByteArrayLiteral("\r\n") : lineEnd.toByteArray()),
+      lineEnd_(IsTable(format) ? kListLineEnd.toByteArray() : lineEnd.toByteArray()),
       separator_(format == TListFormat::Tsv ? '\t' : ',') {
     Q_ASSERT(IsText(format));
 }

@@ -162,7 +162,7 @@ TExitStatus WriteFile(const TCliRequest &request, const TNameList *names) {
         const runtime::TStreamWrite result =
             request.format == TListFormat::Xlsx
                 ? WriteWorkbook(request, names, *device)
-                : WriteRows(request, Rows(request, names, {}, "\r\n"),
+                : WriteRows(request, Rows(request, names, {}, kListLineEnd),
                             [&device](QByteArrayView text) { return device->Write(text); });
         return result == runtime::TStreamWrite::Written ? kDone : SaveFailed(path, errno);
     } else if (errno != 0) {
@@ -179,7 +179,7 @@ TExitStatus WriteFile(const TCliRequest &request, const TNameList *names) {
     TListRows rows =
         Rows(request, names,
              request.format == TListFormat::Lines ? runtime::NewTextFileMark() : QByteArrayView(),
-             "\r\n");
+             kListLineEnd);
     TListFile file(place, rows.Start());
     if (MakeBlocks(request,
                    [&](const TPasswordList &list) { return file.AppendRows(list, rows); }) &&

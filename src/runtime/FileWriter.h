@@ -23,8 +23,11 @@ struct TWriteRules {
     // content while it is longer.
     QByteArray filler = "\n";
 
-    // A list of passwords (CR LF lines).
-    static TWriteRules Private() { return {0600, true, "\r\n"}; }
+    // A file of secrets in lines that end with `lineEnd` (a list of
+    // passwords), padded with line ends where written over in place.
+    static TWriteRules Private(QByteArrayView lineEnd) {
+        return {0600, true, lineEnd.toByteArray()};
+    }
 };
 
 // Gives a file its content, or creates it with it, a piece at a time (a list

@@ -7,7 +7,6 @@ namespace {
 
 // The most bytes of the list held outside it at a time.
 constexpr qsizetype kPieceBytes = qsizetype(64) * 1024;
-constexpr QByteArrayView kLineEnd("\r\n");
 
 } // namespace
 
@@ -15,7 +14,7 @@ TListFile::TListFile(const runtime::TFilePlace &place)
     : TListFile(place, runtime::NewTextFileMark()) {}
 
 TListFile::TListFile(const runtime::TFilePlace &place, QByteArrayView start)
-    : writer_(place, runtime::TWriteRules::Private()) {
+    : writer_(place, runtime::TWriteRules::Private(kListLineEnd)) {
     piece_.reserve(kPieceBytes);
     writer_.Write(start);
 }
@@ -25,7 +24,7 @@ TListFile::~TListFile() {
 }
 
 bool TListFile::Append(const TPasswordList &list) {
-    TLineRows lines{kLineEnd};
+    TLineRows lines{kListLineEnd};
     return AppendRows(list, lines);
 }
 

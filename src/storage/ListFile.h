@@ -18,6 +18,9 @@
 //
 // sortena-cli's other formats (CSV, JSON) are saved the same way, with a
 // start of their own in place of the mark and rows of their own making.
+// The end of every line of a saved list (and of every row of its tables).
+inline constexpr QByteArrayView kListLineEnd("\r\n");
+
 class TListFile {
 public:
     explicit TListFile(const runtime::TFilePlace &place);

@@ -1,6 +1,7 @@
 #include "storage/WorkbookFile.h"
 
 #include "runtime/Wipe.h"
+#include "storage/ListFile.h"
 
 #include <cerrno>
 
@@ -12,7 +13,7 @@ constexpr qsizetype kPieceBytes = qsizetype(64) * 1024;
 } // namespace
 
 TWorkbookFile::TWorkbookFile(const runtime::TFilePlace &place, std::uint64_t mostSheetBytes)
-    : writer_(place, runtime::TWriteRules::Private()),
+    : writer_(place, runtime::TWriteRules::Private(kListLineEnd)),
       book_([this](QByteArrayView bytes) { return writer_.Write(bytes); }, mostSheetBytes) {
     piece_.reserve(kPieceBytes);
 }

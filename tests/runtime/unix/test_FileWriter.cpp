@@ -204,7 +204,7 @@ private slots:
         QByteArray expected;
         {
             runtime::TFileWriter writer(runtime::TFilePlace::FromPath(Path()),
-                                        TWriteRules::Private());
+                                        TWriteRules::Private("\r\n"));
             for (int i = 0; i < 3000; ++i) {
                 const QByteArray piece = QByteArray(i % 97 + 1, char('a' + i % 26)) + "\r\n";
                 QVERIFY(writer.Write(piece));
@@ -348,7 +348,7 @@ private slots:
             std::optional<TFileSizeLimit> limit;
             if (failure == QLatin1String("limit"))
                 limit.emplace(rlim_t(old.size() + 10));
-            saved = WriteFileContent(Path(), QByteArray(6000, 'n'), TWriteRules::Private());
+            saved = WriteFileContent(Path(), QByteArray(6000, 'n'), TWriteRules::Private("\r\n"));
         }
         runtime::SetSyncForTesting(nullptr);
         QVERIFY(!saved);
@@ -366,7 +366,7 @@ private slots:
         SecondName(Path());
         QFile reader(Path());
         QVERIFY(reader.open(QIODevice::ReadOnly));
-        QVERIFY(WriteFileContent(Path(), "secret\r\n", TWriteRules::Private()));
+        QVERIFY(WriteFileContent(Path(), "secret\r\n", TWriteRules::Private("\r\n")));
         QCOMPARE(ReadAll(Path()), QByteArray("secret\r\n"));
         QCOMPARE(ModeOf(Path()), 0600);
         QCOMPARE(reader.readAll(), old);
@@ -394,7 +394,7 @@ private slots:
         WriteAll(vault, "old\r\n");
         if (!planted) {
             QVERIFY(::link(Native(vault).constData(), Native(path).constData()) == 0);
-            QVERIFY(WriteFileContent(path, "secret\r\n", TWriteRules::Private()));
+            QVERIFY(WriteFileContent(path, "secret\r\n", TWriteRules::Private("\r\n")));
         } else {
             if (::geteuid() != 0)
                 QSKIP("Only root can act as two users");
@@ -421,7 +421,7 @@ private slots:
             QCOMPARE(linked, std::optional<int>(0));
             QCOMPARE(StatOf(path).st_nlink, nlink_t(2));
             const std::optional<int> saved = RunInChild(true, [&] {
-                return WriteFileContent(path, "secret\r\n", TWriteRules::Private()) ? 0 : 1;
+                return WriteFileContent(path, "secret\r\n", TWriteRules::Private("\r\n")) ? 0 : 1;
             });
             QCOMPARE(saved, std::optional<int>(0));
         }
@@ -483,7 +483,7 @@ private slots:
             runtime::SetInPlaceStepForTesting,
             [&] {
                 return BecomeTheListsUser() &&
-                               WriteFileContent(list.path, list.next, TWriteRules::Private())
+                               WriteFileContent(list.path, list.next, TWriteRules::Private("\r\n"))
                            ? 0
                            : 1;
             },
@@ -548,7 +548,7 @@ private slots:
                     if (std::strcmp(step, "write") == 0)
                         (void)!::write(readyFd, "w", 1);
                 });
-                _exit(WriteFileContent(list.path, list.next, TWriteRules::Private()) ? 0 : 1);
+                _exit(WriteFileContent(list.path, list.next, TWriteRules::Private("\r\n")) ? 0 : 1);
             }
             ::close(ready[1]);
             char byte = 0;
@@ -661,7 +661,7 @@ private slots:
         QVERIFY(::chmod(Native(dir_.path()).constData(), mode_t(folderMode)) == 0);
         const QString path = Path();
         const std::optional<int> result = RunInChild(true, [&] {
-            return WriteFileContent(path, "new\r\n", TWriteRules::Private()) ? 0 : 1;
+            return WriteFileContent(path, "new\r\n", TWriteRules::Private("\r\n")) ? 0 : 1;
         });
         QVERIFY(::chmod(Native(dir_.path()).constData(), 0700) == 0);
         if (!result)
@@ -710,7 +710,7 @@ private slots:
         });
         const mode_t oldMask = ::umask(0);
         const bool saved = WriteFileContent(Path(), "secret\r\n",
-                                            privateFile ? TWriteRules::Private() : TWriteRules{});
+                                            privateFile ? TWriteRules::Private("\r\n") : TWriteRules{});
         ::umask(oldMask);
         runtime::SetSyncForTesting(nullptr);
         QVERIFY(saved);
@@ -839,7 +839,7 @@ private slots:
         WriteAll(Path(), "old\r\n");
         QVERIFY(::setxattr(Native(Path()).constData(), "system.posix_acl_access", acl.constData(),
                            acl.size(), 0) == 0);
-        QVERIFY(WriteFileContent(Path(), "secret\r\n", TWriteRules::Private()));
+        QVERIFY(WriteFileContent(Path(), "secret\r\n", TWriteRules::Private("\r\n")));
         QCOMPARE(ModeOf(Path()), 0600); // the mask: the named user may do nothing
         QVERIFY(!Attribute(Path(), "system.posix_acl_access").isEmpty());
 
@@ -914,7 +914,7 @@ private slots:
                                                     : QStringLiteral("/list.txt"));
         QCOMPARE(runtime::ReadRegularFile(runtime::TFilePlace::FromPath(list)).has_value(),
                  followed);
-        QCOMPARE(WriteFileContent(list, "secret\r\n", TWriteRules::Private()), followed);
+        QCOMPARE(WriteFileContent(list, "secret\r\n", TWriteRules::Private("\r\n")), followed);
         QCOMPARE(ReadAll(victim),
                  followed ? QByteArray("secret\r\n") : QByteArray("the user's notes\n"));
         QCOMPARE(Entries(linkFolder),
@@ -956,7 +956,7 @@ private slots:
         QVERIFY(::chmod(Native(dir_.path()).constData(), 0755) == 0);
         const std::optional<int> result = RunInChild(true, [&] {
             return WriteFileContent(file, "[Setting]\nOutput=7\n",
-                                    privateFile ? TWriteRules::Private() : TWriteRules{})
+                                    privateFile ? TWriteRules::Private("\r\n") : TWriteRules{})
                        ? 1
                        : 0;
         });
@@ -984,8 +984,8 @@ private slots:
         const QByteArray folder = Native(dir_.path()) + "/\x83\x5c\x83\x8b";
         QVERIFY(::mkdir(folder.constData(), 0700) == 0);
         const auto place = runtime::TFilePlace::FromNativePath(folder + "/list.txt");
-        QVERIFY(runtime::WriteFileContent(place, "a\r\n", TWriteRules::Private()));
-        QVERIFY(runtime::WriteFileContent(place, "b\r\n", TWriteRules::Private()));
+        QVERIFY(runtime::WriteFileContent(place, "a\r\n", TWriteRules::Private("\r\n")));
+        QVERIFY(runtime::WriteFileContent(place, "b\r\n", TWriteRules::Private("\r\n")));
         QCOMPARE(runtime::ReadRegularFile(place), std::optional<QByteArray>("b\r\n"));
         // Qt's own file classes cannot name it to remove it.
         QVERIFY(::unlink((folder + "/list.txt").constData()) == 0);

@@ -53,7 +53,7 @@ private slots:
         {
             const FreedMemory::TRecording recording;
             runtime::TFileWriter writer(runtime::TFilePlace::FromPath(path),
-                                        runtime::TWriteRules::Private());
+                                        runtime::TWriteRules::Private("\r\n"));
             for (qsizetype at = 0; at < text.size(); at += (kLetters + 2) * 100)
                 QVERIFY(writer.Write(QByteArrayView(text).sliced(at, (kLetters + 2) * 100)));
             QVERIFY(writer.Commit());

@@ -231,7 +231,7 @@ private slots:
             if (!ShareWithEveryone(path))
                 QSKIP("this system keeps no security descriptors on files");
         }
-        QVERIFY(WriteFileContent(TFilePlace::FromPath(path), "pass\r\n", TWriteRules::Private()));
+        QVERIFY(WriteFileContent(TFilePlace::FromPath(path), "pass\r\n", TWriteRules::Private("\r\n")));
         QCOMPARE(ReadAll(path), QByteArray("pass\r\n"));
         const TPrivacy privacy = PrivacyOf(path);
         if (!privacy.known)
@@ -449,7 +449,7 @@ private slots:
         QFETCH(bool, list);
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
-        const TWriteRules rules = list ? TWriteRules::Private() : TWriteRules();
+        const TWriteRules rules = list ? TWriteRules::Private("\r\n") : TWriteRules();
         QVERIFY(WriteFileContent(TFilePlace::FromPath(Path()), before, rules));
         runtime::SetTemporaryFilesRefusedForTesting(true);
         watchedPath = Path();
@@ -498,7 +498,7 @@ private slots:
     void privacyFailsClosed() {
         const QString path = dir_.filePath(QStringLiteral("list.txt"));
         runtime::windows::SetUserUnreadableForTesting(true);
-        runtime::TFileWriter writer(TFilePlace::FromPath(path), TWriteRules::Private());
+        runtime::TFileWriter writer(TFilePlace::FromPath(path), TWriteRules::Private("\r\n"));
         const bool written = writer.Commit("pass\r\n");
         runtime::windows::SetUserUnreadableForTesting(false);
         QVERIFY(!written);
