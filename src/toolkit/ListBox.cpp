@@ -110,6 +110,13 @@ private:
     mutable qreal narrowestDpi_ = 0;
 };
 
+// The keys that move through a list box's entries.
+bool MovesThroughEntries(int key) {
+    return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left ||
+           key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End ||
+           key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+}
+
 } // namespace
 
 TListBox::TListBox(int itemHeight, QWidget *parent) : QListView(parent), itemHeight_(itemHeight) {
@@ -159,51 +166,15 @@ void TListBox::keyPressEvent(QKeyEvent *event) {
         event->ignore();
         return;
     }
-    const int key = event->key();
-    const bool moves = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left ||
-                       key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End ||
-                       key == Qt::Key_PageUp || key == Qt::Key_PageDown;
     const int rows = model() ? model()->rowCount(rootIndex()) : 0;
-    if (!moves || rows == 0) {
+    if (!MovesThroughEntries(event->key()) || rows == 0) {
         QListView::keyPressEvent(event);
         return;
     }
     const QPersistentModelIndex before = currentIndex();
     const int selectedBefore = SelectedRow();
     if (selectedBefore < 0) {
-        // Nothing selected: the first key selects from the entry that has
-        // the focus (the first one where none has), as a list box does.
-        QModelIndex focused = currentIndex();
-        if (!focused.isValid()) {
-            focused = indexAt(QPoint(1, 1));
-            if (!focused.isValid())
-                focused = model()->index(0, 0, rootIndex());
-        }
-        QModelIndex target;
-        switch (key) {
-        case Qt::Key_Home:
-            target = model()->index(0, 0, rootIndex());
-            break;
-        case Qt::Key_End:
-            target = model()->index(rows - 1, 0, rootIndex());
-            break;
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            // A page on from the focused entry, as with one selected.
-            selectionModel()->setCurrentIndex(focused, QItemSelectionModel::NoUpdate);
-            QListView::keyPressEvent(event);
-            target = currentIndex();
-            break;
-        default:
-            target = focused; // the arrows select the focused entry itself
-            break;
-        }
-        setCurrentIndex(target);
-        selectionModel()->select(target,
-                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        scrollTo(target);
-        SelectedInPlace(before);
-        emit Click();
+        SelectFirst(event, rows);
         return;
     }
     QListView::keyPressEvent(event);
@@ -216,6 +187,43 @@ void TListBox::keyPressEvent(QKeyEvent *event) {
     }
     if (currentIndex() != before || SelectedRow() != selectedBefore)
         emit Click();
+}
+
+// Nothing selected: the first key selects from the entry that has the focus
+// (the first one where none has), as a list box does.
+void TListBox::SelectFirst(QKeyEvent *event, int rows) {
+    const QPersistentModelIndex before = currentIndex();
+    QModelIndex focused = currentIndex();
+    if (!focused.isValid()) {
+        focused = indexAt(QPoint(1, 1));
+        if (!focused.isValid())
+            focused = model()->index(0, 0, rootIndex());
+    }
+    QModelIndex target;
+    switch (event->key()) {
+    case Qt::Key_Home:
+        target = model()->index(0, 0, rootIndex());
+        break;
+    case Qt::Key_End:
+        target = model()->index(rows - 1, 0, rootIndex());
+        break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        // A page on from the focused entry, as with one selected.
+        selectionModel()->setCurrentIndex(focused, QItemSelectionModel::NoUpdate);
+        QListView::keyPressEvent(event);
+        target = currentIndex();
+        break;
+    default:
+        target = focused; // the arrows select the focused entry itself
+        break;
+    }
+    setCurrentIndex(target);
+    selectionModel()->select(target,
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(target);
+    SelectedInPlace(before);
+    emit Click();
 }
 
 // An entry that a key selected where it stood (the first Down on a new

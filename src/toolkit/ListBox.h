@@ -39,6 +39,7 @@ protected:
                                                          const QEvent *event) const override;
 
 private:
+    void SelectFirst(QKeyEvent *event, int rows);
     void SelectedInPlace(const QPersistentModelIndex &before);
 
     int itemHeight_;

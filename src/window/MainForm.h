@@ -74,13 +74,14 @@ public:
     // written by this user at all) is reported and lets the window close;
     // one that may succeed later keeps it open.
     bool QueryEndSession();
-    // The end of the program, asked by the system (the session ending, the
-    // terminal gone), when nothing can be asked any more: the settings are
-    // stored as a close stores them, once, a failure said on standard error
-    // only, and the window then closes without storing again. Also the
-    // session manager's request to save the program's state, which ends
-    // nothing. Whether the settings were stored.
+    // Stores the settings as a close stores them, where nothing can be
+    // asked: a failure is said on standard error only. The session
+    // manager's request to save the program's state, which ends nothing.
+    // Whether the settings were stored.
     bool StoreWithoutAsking();
+    // The end of the program, asked by the system (the session ending, the
+    // terminal gone): the settings stored without asking, once, and the
+    // window then closed without storing again.
     void EndWithoutAsking();
 
     const TPasswordListModel &Passwords() const { return *passwords_; }
