@@ -178,6 +178,42 @@ private:
     qsizetype start_ = 0;
 };
 
+// Where a key's line is in the first section of its name, or where a new
+// one goes.
+struct TKeyLines {
+    bool sectionFound = false;
+    std::optional<TLine> keyLine;
+    TLine lastInSection; // the section's header or its last non-blank line
+};
+
+TKeyLines FindKeyLines(const TIniText &text, QStringView section, QStringView key) {
+    TKeyLines found;
+    bool inSection = false;
+    text.ForEachLine([&](const TLine &line) {
+        const QString lineText = text.Text(line);
+        const TParsedLine parsed = Parse(lineText);
+        if (parsed.kind == TLineKind::Section) {
+            if (inSection)
+                return false;
+            inSection = !found.sectionFound && NameEquals(parsed.name, section);
+            found.sectionFound = found.sectionFound || inSection;
+            if (inSection)
+                found.lastInSection = line;
+            return true;
+        }
+        if (!inSection)
+            return true;
+        if (parsed.kind == TLineKind::Key && NameEquals(parsed.name, key)) {
+            found.keyLine = line;
+            return false;
+        }
+        if (!Trimmed(lineText).isEmpty())
+            found.lastInSection = line;
+        return true;
+    });
+    return found;
+}
+
 } // namespace
 
 namespace ini {
@@ -248,32 +284,10 @@ std::optional<QByteArray> WithValue(QByteArrayView content, QStringView section,
     if (!entry || !lineBreak || !lf || !header)
         return std::nullopt;
 
-    bool inSection = false;
-    bool sectionFound = false;
-    std::optional<TLine> keyLine;
-    TLine lastInSection; // the section's header or its last non-blank line
-    text.ForEachLine([&](const TLine &line) {
-        const QString lineText = text.Text(line);
-        const TParsedLine parsed = Parse(lineText);
-        if (parsed.kind == TLineKind::Section) {
-            if (inSection)
-                return false;
-            inSection = !sectionFound && NameEquals(parsed.name, section);
-            sectionFound = sectionFound || inSection;
-            if (inSection)
-                lastInSection = line;
-            return true;
-        }
-        if (!inSection)
-            return true;
-        if (parsed.kind == TLineKind::Key && NameEquals(parsed.name, key)) {
-            keyLine = line;
-            return false;
-        }
-        if (!Trimmed(lineText).isEmpty())
-            lastInSection = line;
-        return true;
-    });
+    const TKeyLines found = FindKeyLines(text, section, key);
+    const bool sectionFound = found.sectionFound;
+    const std::optional<TLine> &keyLine = found.keyLine;
+    const TLine &lastInSection = found.lastInSection;
 
     // Gives the text up to `end` a line break when its last line has none;
     // a CR at the very end is taken as the start of a CR LF.
