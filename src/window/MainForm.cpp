@@ -114,7 +114,8 @@ TMain::TMain(TMainOptions options)
 
 TMain::~TMain() = default;
 
-void TMain::CreateControls() {
+// The controls as the window's design places them, one after another.
+void TMain::CreateControls() { // NOLINT(readability-function-size)
     // Created in tab order; positions and sizes in pixels at 96 dpi.
     GroupBox2 = new TGroupBox(QStringLiteral("生成されたパスワードの一覧(&P)"), this);
     GroupBox2->setGeometry(10, 10, 241, 384);
@@ -215,12 +216,10 @@ void TMain::CreateControls() {
 }
 
 void TMain::UpdateDefaultButton() {
-    QWidget *const focused = QApplication::focusWidget();
-    QPushButton *const focusedButton =
-        focused == Version || focused == CloseB ? static_cast<QPushButton *>(focused) : nullptr;
-    Version->setDefault(focusedButton == Version);
-    CloseB->setDefault(focusedButton == CloseB);
-    PassCreate->setDefault(focusedButton == nullptr);
+    const QWidget *const focused = QApplication::focusWidget();
+    Version->setDefault(focused == Version);
+    CloseB->setDefault(focused == CloseB);
+    PassCreate->setDefault(focused != Version && focused != CloseB);
 }
 
 void TMain::FormCreate(QObject *) {
