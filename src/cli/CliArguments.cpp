@@ -303,6 +303,7 @@ std::variant<TCliRequest, TUsageError> MakeRequest(const TCliCommand &command,
             return *error;
         request.rule = TClassRule::EveryClass;
     }
+    request.longest = LongestPassword(s);
     request.format = command.format.value_or(TListFormat::Lines);
     if (std::optional<TUsageError> error = RowsRefused(request.format, request.count))
         return *error;

@@ -34,6 +34,9 @@ struct TCliRequest {
     QByteArray outputPath;         // the file's path as given, byte for byte
     QByteArray lineEnd;            // of standard output; a file's lines end with CR LF
     TClassRule rule = TClassRule::AsDrawn;
+    // The longest password the settings make, in characters: what the
+    // output's blocks and rows are measured by.
+    std::int32_t longest = 0;
     TListFormat format = TListFormat::Lines;
     // A CSV or TSV output starts with UTF-8's byte-order mark.
     bool bom = false;
