@@ -168,86 +168,6 @@
         <translation>ワークシートに入るのは見出し行のほかに %1 行です。--format xlsx には %2 件のパスワードは入りません。</translation>
     </message>
     <message>
-        <source>Usage: sortena-cli [OPTION]...
-Makes Sortena&apos;s passwords, one a line or as a table with account names,
-on standard output or into a file.
-The defaults are the settings that the Sortena window stores, read from
-  %1
-(sortena.ini beside the program; in your own folder where a package
-installed it or its folder may not be written); without them, every
-character class, 8 characters and 50 passwords. The options take
-precedence over them.
-
-Options:
-  -n, --count N          how many passwords (1 to 10000000)
-  -l, --length N         a fixed length (8 to 128 characters)
-  -r, --range MIN-MAX    lengths from MIN to MAX, both included
-                         (8 to 128 characters)
-  -c, --classes SET      the characters to use: l lowercase, u uppercase,
-                         d digits, s symbols (for example -c lud)
-  -x, --exclude CHARS    characters never to use (repeated: added up)
-  -s, --no-similar       leave out the look-alikes too (l i I O 0 1 ; : &quot; &apos;)
-  -o, --output FILE      save into FILE as the window saves (CR LF lines,
-                         readable by you alone, replaced once complete);
-                         - is standard output, a device is written to
-      --crlf             end standard output&apos;s lines with CR LF too
-  -e, --every-class      every chosen kind of character at least once in
-                         each password
-      --entropy          show how strong one password is with these
-                         settings, in bits, and make no passwords
-  -f, --format FORMAT    lines (one password a line), csv, tsv, json, or
-                         xlsx (a workbook whose cells are all text; with -o)
-      --names FILE       account names, one a line (UTF-8; - is standard
-                         input): a password for each, beside its name
-      --bom              start a CSV or TSV with UTF-8&apos;s byte-order mark
-                         (always on Windows, where spreadsheets need it)
-      --settings FILE    read the defaults from this settings file
-  -h, --help             show this help
-      --version          show the version
-
-Exit status: 0 success, 1 a failed write, 2 a usage error.
-Manual: man sortena-cli
-</source>
-        <translation>使い方: sortena-cli [オプション]...
-ソルテナのパスワードを作り、1 行に 1 つずつ、またはアカウント名と組にした表にして、
-標準出力かファイルに出力します。
-既定値は、ソルテナのウィンドウが保存する設定で、次のファイルから読みます。
-  %1
-（ふだんはこのプログラムと同じフォルダーの sortena.ini。パッケージでインストール
-されたときや、そのフォルダーに書き込めないときは、あなた自身のフォルダーのもの）
-設定がなければ、すべての文字の種類、8 文字、50 件です。オプションはその設定より
-優先されます。
-
-オプション:
-  -n, --count N          出力件数（1 から 10000000 まで）
-  -l, --length N         固定の長さ（8 から 128 文字まで）
-  -r, --range MIN-MAX    MIN から MAX までの長さ（両端を含む。8 から 128 文字まで）
-  -c, --classes SET      使う文字: l 英小文字、u 英大文字、d 数字、s 記号
-                         （例: -c lud）
-  -x, --exclude CHARS    パスワードに含めない文字（繰り返すと追加）
-  -s, --no-similar       似通った文字（l i I O 0 1 ; : &quot; &apos;）も含めない
-  -o, --output FILE      FILE に保存する（ウィンドウの保存と同じく各行 CR LF、
-                         本人だけが読めるファイル。書き終えてから置き換える）。
-                         - は標準出力。デバイスにはそのまま書き込む
-      --crlf             標準出力でも各行を CR LF で終える
-  -e, --every-class      選んだ文字の種類をどのパスワードにも 1 文字以上含める
-      --entropy          この設定のパスワード 1 つの強さをビットで表示する
-                         （パスワードは作らない）
-  -f, --format FORMAT    lines（1 行に 1 つ）、csv、tsv、json、または xlsx（セルが
-                         すべて文字列のブック。-o と一緒に）
-      --names FILE       1 行に 1 つのアカウント名（UTF-8。- は標準入力）。
-                         名前ごとにパスワードを 1 つ作り、名前と並べる
-      --bom              CSV・TSV の先頭に UTF-8 のバイト順マークを付ける
-                         （表計算ソフトが必要とする Windows では常に付ける）
-      --settings FILE    既定値をこの設定ファイルから読む
-  -h, --help             この説明を表示する
-      --version          バージョンを表示する
-
-終了ステータス: 0 成功、1 書き込みの失敗、2 指定の誤り
-マニュアル: man sortena-cli
-</translation>
-    </message>
-    <message>
         <source>The format is one of lines, csv, tsv, json and xlsx: %1</source>
         <translation>形式は lines、csv、tsv、json、xlsx のどれかで指定してください: %1</translation>
     </message>
@@ -290,6 +210,116 @@ Manual: man sortena-cli
     <message>
         <source>The names cannot be read from %1: %2</source>
         <translation>%1 から名前を読めません: %2</translation>
+    </message>
+    <message>
+        <source>Usage: sortena-cli [OPTION]...
+Makes Sortena&apos;s passwords, one a line or as a table with account names,
+on standard output or into a file.
+The defaults are the settings that the Sortena window stores, read from
+  %1
+(sortena.ini beside the program; in your own folder where a package
+installed it or its folder may not be written); without them, every
+character class, 8 characters and 50 passwords. The options take
+precedence over them.</source>
+        <translation>使い方: sortena-cli [オプション]...
+ソルテナのパスワードを作り、1 行に 1 つずつ、またはアカウント名と組にした表にして、
+標準出力かファイルに出力します。
+既定値は、ソルテナのウィンドウが保存する設定で、次のファイルから読みます。
+  %1
+（ふだんはこのプログラムと同じフォルダーの sortena.ini。パッケージでインストール
+されたときや、そのフォルダーに書き込めないときは、あなた自身のフォルダーのもの）
+設定がなければ、すべての文字の種類、8 文字、50 件です。オプションはその設定より
+優先されます。</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>オプション:</translation>
+    </message>
+    <message>
+        <source>Exit status: 0 success, 1 a failed write, 2 a usage error.
+Manual: man sortena-cli</source>
+        <translation>終了ステータス: 0 成功、1 書き込みの失敗、2 指定の誤り
+マニュアル: man sortena-cli</translation>
+    </message>
+    <message>
+        <source>how many passwords (1 to 10000000)</source>
+        <translation>出力件数（1 から 10000000 まで）</translation>
+    </message>
+    <message>
+        <source>a fixed length (8 to 128 characters)</source>
+        <translation>固定の長さ（8 から 128 文字まで）</translation>
+    </message>
+    <message>
+        <source>lengths from MIN to MAX, both included
+(8 to 128 characters)</source>
+        <translation>MIN から MAX までの長さ（両端を含む。8 から 128 文字まで）</translation>
+    </message>
+    <message>
+        <source>the characters to use: l lowercase, u uppercase,
+d digits, s symbols (for example -c lud)</source>
+        <translation>使う文字: l 英小文字、u 英大文字、d 数字、s 記号
+（例: -c lud）</translation>
+    </message>
+    <message>
+        <source>characters never to use (repeated: added up)</source>
+        <translation>パスワードに含めない文字（繰り返すと追加）</translation>
+    </message>
+    <message>
+        <source>leave out the look-alikes too (l i I O 0 1 ; : &quot; &apos;)</source>
+        <translation>似通った文字（l i I O 0 1 ; : &quot; &apos;）も含めない</translation>
+    </message>
+    <message>
+        <source>save into FILE as the window saves (CR LF lines,
+readable by you alone, replaced once complete);
+- is standard output, a device is written to</source>
+        <translation>FILE に保存する（ウィンドウの保存と同じく各行 CR LF、
+本人だけが読めるファイル。書き終えてから置き換える）。
+- は標準出力。デバイスにはそのまま書き込む</translation>
+    </message>
+    <message>
+        <source>end standard output&apos;s lines with CR LF too</source>
+        <translation>標準出力でも各行を CR LF で終える</translation>
+    </message>
+    <message>
+        <source>every chosen kind of character at least once in
+each password</source>
+        <translation>選んだ文字の種類をどのパスワードにも 1 文字以上含める</translation>
+    </message>
+    <message>
+        <source>show how strong one password is with these
+settings, in bits, and make no passwords</source>
+        <translation>この設定のパスワード 1 つの強さをビットで表示する
+（パスワードは作らない）</translation>
+    </message>
+    <message>
+        <source>lines (one password a line), csv, tsv, json, or
+xlsx (a workbook whose cells are all text; with -o)</source>
+        <translation>lines（1 行に 1 つ）、csv、tsv、json、または xlsx（セルが
+すべて文字列のブック。-o と一緒に）</translation>
+    </message>
+    <message>
+        <source>account names, one a line (UTF-8; - is standard
+input): a password for each, beside its name</source>
+        <translation>1 行に 1 つのアカウント名（UTF-8。- は標準入力）。
+名前ごとにパスワードを 1 つ作り、名前と並べる</translation>
+    </message>
+    <message>
+        <source>start a CSV or TSV with UTF-8&apos;s byte-order mark
+(always on Windows, where spreadsheets need it)</source>
+        <translation>CSV・TSV の先頭に UTF-8 のバイト順マークを付ける
+（表計算ソフトが必要とする Windows では常に付ける）</translation>
+    </message>
+    <message>
+        <source>read the defaults from this settings file</source>
+        <translation>既定値をこの設定ファイルから読む</translation>
+    </message>
+    <message>
+        <source>show this help</source>
+        <translation>この説明を表示する</translation>
+    </message>
+    <message>
+        <source>show the version</source>
+        <translation>バージョンを表示する</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "cli/CliArguments.h"
 
+#include "cli/CliOptions.h"
 #include "cli/CliText.h"
 #include "runtime/CodePage.h"
 #include "runtime/ProgramArguments.h"
@@ -17,25 +18,7 @@
 
 namespace {
 
-// The letters of -c, by class number: lowercase, uppercase, digits, symbols.
-constexpr QStringView kClassLetters = u"luds";
-static_assert(kClassLetters.size() == CharClasses.size());
-
-// A number of decimal digits only (no sign, no spaces, no 0x) within
-// [low, high]; none for anything else.
-std::optional<std::int64_t> Decimal(const QString &text, std::int64_t low, std::int64_t high) {
-    if (text.isEmpty() || text.size() > 18)
-        return std::nullopt;
-    std::int64_t value = 0;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    if (value < low || value > high)
-        return std::nullopt;
-    return value;
-}
+using TAction = TCliCommand::TAction;
 
 // The names of unknown options as they were typed: "-z", "--bogus".
 QString TypedNames(const QStringList &names) {
@@ -59,12 +42,114 @@ QString ParseError(const QCommandLineParser &parser) {
     return SortenaCli::tr("The options cannot be read: %1").arg(error);
 }
 
-QCommandLineOption Option(const char *shortName, const char *longName, const char *value = "") {
+// The parser's option of a row. The parser's own help and errors are
+// English: these are the program's.
+QCommandLineOption ParserOption(const TCliOption &option) {
     QStringList names;
-    if (*shortName)
-        names << QString::fromLatin1(shortName);
-    names << QString::fromLatin1(longName);
-    return QCommandLineOption(names, QString(), QString::fromLatin1(value));
+    if (*option.letter != '\0')
+        names << QString::fromLatin1(option.letter);
+    names << QString::fromLatin1(option.longName);
+    return QCommandLineOption(names, QString(), QString::fromLatin1(option.valueName));
+}
+
+// The option that answers on its own (--help, --version), where one is
+// given.
+const TCliOption *GivenAnswer(const QCommandLineParser &parser) {
+    for (const TCliOption &option : CliOptions())
+        if (option.answersAlone && parser.isSet(QString::fromLatin1(option.longName)))
+            return &option;
+    return nullptr;
+}
+
+// Every other option given, each read into the command by its row, in the
+// rows' order.
+std::optional<TUsageError> ReadOptions(const QCommandLineParser &parser, TCliCommand &command) {
+    for (const TCliOption &option : CliOptions()) {
+        const QString name = QString::fromLatin1(option.longName);
+        if (option.answersAlone || !parser.isSet(name))
+            continue;
+        if (std::optional<TUsageError> error = option.read(parser.values(name), command))
+            return error;
+    }
+    return std::nullopt;
+}
+
+// How the options go together: each check takes the command as its rows
+// read it, and says what is wrong.
+using TCheck = std::optional<TUsageError> (*)(const TCliCommand &command);
+
+std::optional<TUsageError> LengthOrRange(const TCliCommand &command) {
+    if (command.length && command.range)
+        return TUsageError{SortenaCli::tr("-l and -r cannot be given together.")};
+    return std::nullopt;
+}
+
+// --entropy makes no passwords, so nothing may say where or how they go.
+std::optional<TUsageError> EntropyAlone(const TCliCommand &command) {
+    if (command.action != TAction::Entropy)
+        return std::nullopt;
+    const std::pair<bool, const char *> placing[] = {{command.output.has_value(), "output"},
+                                                     {command.names.has_value(), "names"},
+                                                     {command.format.has_value(), "format"}};
+    for (const auto &[given, name] : placing)
+        if (given)
+            return TUsageError{SortenaCli::tr("--entropy makes no passwords: leave out --%1.")
+                                   .arg(QLatin1String(name))};
+    return std::nullopt;
+}
+
+std::optional<TUsageError> NamesInTable(const TCliCommand &command) {
+    if (command.names && command.format.value_or(TListFormat::Lines) == TListFormat::Lines)
+        return TUsageError{SortenaCli::tr("--names pairs names with passwords in a table: "
+                                          "give --format csv, tsv, json or xlsx.")};
+    return std::nullopt;
+}
+
+std::optional<TUsageError> MarkOnTable(const TCliCommand &command) {
+    if (command.bom && !IsTable(command.format.value_or(TListFormat::Lines)))
+        return TUsageError{SortenaCli::tr("--bom goes with --format csv or tsv.")};
+    return std::nullopt;
+}
+
+// A workbook is made into a file (standard output takes text only).
+std::optional<TUsageError> WorkbookToFile(const TCliCommand &command) {
+    if (!IsText(command.format.value_or(TListFormat::Lines)) &&
+        command.action != TAction::Entropy && (!command.output || command.outputPath == "-"))
+        return TUsageError{SortenaCli::tr("--format xlsx makes a workbook, which is no text for "
+                                          "standard output: save it with -o FILE.")};
+    return std::nullopt;
+}
+
+// The checks, in the order their errors are said.
+constexpr TCheck kTogether[] = {LengthOrRange, EntropyAlone, NamesInTable, MarkOnTable,
+                                WorkbookToFile};
+
+// The rows' names as the help shows them: "  -n, --count N", "      --crlf".
+QString HelpNames(const TCliOption &option) {
+    QString names = *option.letter != '\0'
+                        ? QStringLiteral("  -%1, ").arg(QLatin1String(option.letter))
+                        : QStringLiteral("      ");
+    names += QStringLiteral("--") + QLatin1String(option.longName);
+    if (*option.valueName != '\0')
+        names += u' ' + QLatin1String(option.valueName);
+    return names;
+}
+
+// The help's lines of the options: each one's names, and its help in the
+// user's language from a column four places past the widest names on.
+QString OptionLines() {
+    qsizetype column = 0;
+    for (const TCliOption &option : CliOptions())
+        column = std::max(column, HelpNames(option).size() + 4);
+    QString lines;
+    for (const TCliOption &option : CliOptions()) {
+        QString names = HelpNames(option).leftJustified(column);
+        for (const QString &line : SortenaCli::tr(option.help).split(u'\n')) {
+            lines += names + line + u'\n';
+            names = QString(column, u' ');
+        }
+    }
+    return lines;
 }
 
 // A class as the messages name it, by class number.
@@ -79,6 +164,56 @@ QString ClassName(std::size_t c) {
     default:
         return SortenaCli::tr("symbols");
     }
+}
+
+// The stored settings with what the options say over them.
+TPassSettings Overridden(TPassSettings s, const TCliCommand &command) {
+    if (command.length) {
+        s.LengthKind = 0;
+        s.PasswordLengthFixed = *command.length;
+    }
+    if (command.range) {
+        // Both bounds included: the window's range, whose larger bound is
+        // never drawn, one higher.
+        s.LengthKind = 1;
+        s.PasswordLengthStart = command.range->first;
+        s.PasswordLengthEnd = command.range->second + 1;
+    }
+    if (command.classes) {
+        TChosenClasses chosen{};
+        for (std::size_t c = 0; c < chosen.size(); ++c)
+            chosen[c] = command.classes->contains(kClassLetters[c]);
+        SetChosenClasses(s, chosen);
+    }
+    if (command.exclude)
+        s.ExclusionChar = *command.exclude;
+    if (command.noSimilar)
+        s.ExclusionChar.append(QStringView(SimilarChars));
+    return s;
+}
+
+// Why no run can start from the settings, in the options' words.
+std::optional<TUsageError> RunRefused(const TPassSettings &s, const TStoredSettings &stored) {
+    const std::optional<TRunRefusal> refusal = WhyRunCannotStart(s);
+    if (!refusal)
+        return std::nullopt;
+    // Only stored settings can choose no class: -c takes at least one.
+    if (*refusal == TRunRefusal::NoClassChosen)
+        return TUsageError{SortenaCli::tr("The settings in %1 choose no characters for the "
+                                          "passwords; choose them with -c (for example -c luds).")
+                               .arg(stored.file.value_or(QString()))};
+    return TUsageError{SortenaCli::tr("No character is left for the passwords; "
+                                      "check the characters to leave out (-x, -s).")};
+}
+
+// Why --every-class cannot be kept: a chosen class with every character
+// left out.
+std::optional<TUsageError> EveryClassRefused(const TPassSettings &s) {
+    if (const std::optional<std::size_t> unusable = UnusableChosenClass(s))
+        return TUsageError{SortenaCli::tr("Every one of the %1 is left out, so no password can "
+                                          "hold one as --every-class asks; check -x and -s.")
+                               .arg(ClassName(*unusable))};
+    return std::nullopt;
 }
 
 // A usage error where `rows` passwords are more than the format holds (a
@@ -112,38 +247,12 @@ QString HelpText(const QString &settingsFile) {
                "(sortena.ini beside the program; in your own folder where a package\n"
                "installed it or its folder may not be written); without them, every\n"
                "character class, 8 characters and 50 passwords. The options take\n"
-               "precedence over them.\n"
-               "\n"
-               "Options:\n"
-               "  -n, --count N          how many passwords (1 to 10000000)\n"
-               "  -l, --length N         a fixed length (8 to 128 characters)\n"
-               "  -r, --range MIN-MAX    lengths from MIN to MAX, both included\n"
-               "                         (8 to 128 characters)\n"
-               "  -c, --classes SET      the characters to use: l lowercase, u uppercase,\n"
-               "                         d digits, s symbols (for example -c lud)\n"
-               "  -x, --exclude CHARS    characters never to use (repeated: added up)\n"
-               "  -s, --no-similar       leave out the look-alikes too (l i I O 0 1 ; : \" ')\n"
-               "  -o, --output FILE      save into FILE as the window saves (CR LF lines,\n"
-               "                         readable by you alone, replaced once complete);\n"
-               "                         - is standard output, a device is written to\n"
-               "      --crlf             end standard output's lines with CR LF too\n"
-               "  -e, --every-class      every chosen kind of character at least once in\n"
-               "                         each password\n"
-               "      --entropy          show how strong one password is with these\n"
-               "                         settings, in bits, and make no passwords\n"
-               "  -f, --format FORMAT    lines (one password a line), csv, tsv, json, or\n"
-               "                         xlsx (a workbook whose cells are all text; with -o)\n"
-               "      --names FILE       account names, one a line (UTF-8; - is standard\n"
-               "                         input): a password for each, beside its name\n"
-               "      --bom              start a CSV or TSV with UTF-8's byte-order mark\n"
-               "                         (always on Windows, where spreadsheets need it)\n"
-               "      --settings FILE    read the defaults from this settings file\n"
-               "  -h, --help             show this help\n"
-               "      --version          show the version\n"
-               "\n"
-               "Exit status: 0 success, 1 a failed write, 2 a usage error.\n"
-               "Manual: man sortena-cli\n")
-        .arg(settingsFile);
+               "precedence over them.")
+               .arg(settingsFile) +
+           QStringLiteral("\n\n") + SortenaCli::tr("Options:") + u'\n' + OptionLines() + u'\n' +
+           SortenaCli::tr("Exit status: 0 success, 1 a failed write, 2 a usage error.\n"
+                          "Manual: man sortena-cli") +
+           u'\n';
 }
 
 QString StrengthText(const TCliRequest &request) {
@@ -159,179 +268,44 @@ std::variant<TCliCommand, TUsageError> ParseCommandLine(const QList<QByteArray> 
     for (const QByteArray &argument : argv)
         arguments << runtime::ArgumentText(argument);
     QCommandLineParser parser;
-    // The parser's own help and errors are English: these are the program's.
-    const QCommandLineOption help = Option("h", "help");
-    const QCommandLineOption version = Option("", "version");
-    const QCommandLineOption count = Option("n", "count", "N");
-    const QCommandLineOption length = Option("l", "length", "N");
-    const QCommandLineOption range = Option("r", "range", "MIN-MAX");
-    const QCommandLineOption classes = Option("c", "classes", "SET");
-    const QCommandLineOption exclude = Option("x", "exclude", "CHARS");
-    const QCommandLineOption noSimilar = Option("s", "no-similar");
-    const QCommandLineOption output = Option("o", "output", "FILE");
-    const QCommandLineOption crlf = Option("", "crlf");
-    const QCommandLineOption settingsFile = Option("", "settings", "FILE");
-    const QCommandLineOption everyClass = Option("e", "every-class");
-    const QCommandLineOption entropy = Option("", "entropy");
-    const QCommandLineOption format = Option("f", "format", "FORMAT");
-    const QCommandLineOption names = Option("", "names", "FILE");
-    const QCommandLineOption bom = Option("", "bom");
-    parser.addOptions({help, version, count, length, range, classes, exclude, noSimilar, output,
-                       crlf, settingsFile, everyClass, entropy, format, names, bom});
+    for (const TCliOption &option : CliOptions())
+        parser.addOption(ParserOption(option));
     if (!parser.parse(arguments))
         return TUsageError{ParseError(parser)};
     if (!parser.positionalArguments().isEmpty())
         return TUsageError{
             SortenaCli::tr("Unexpected argument: %1").arg(parser.positionalArguments().join(u' '))};
-
     TCliCommand command;
-    if (parser.isSet(help)) {
-        command.action = TCliCommand::TAction::Help;
+    if (const TCliOption *answer = GivenAnswer(parser)) {
+        if (std::optional<TUsageError> error = answer->read({}, command))
+            return *error;
         return command;
     }
-    if (parser.isSet(version)) {
-        command.action = TCliCommand::TAction::Version;
-        return command;
-    }
-    if (parser.isSet(settingsFile))
-        command.settingsFile = parser.value(settingsFile);
-    if (parser.isSet(count)) {
-        command.count = Decimal(parser.value(count), 1, kMostPasswords);
-        if (!command.count)
-            return TUsageError{SortenaCli::tr("The count must be a whole number from %1 to %2: %3")
-                                   .arg(1)
-                                   .arg(kMostPasswords)
-                                   .arg(parser.value(count))};
-    }
-    if (parser.isSet(length) && parser.isSet(range))
-        return TUsageError{SortenaCli::tr("-l and -r cannot be given together.")};
-    const auto lengthError = [](const QString &text) {
-        return TUsageError{SortenaCli::tr("A length must be a whole number from %1 to %2: %3")
-                               .arg(kPasswordLengthLow)
-                               .arg(kPasswordLengthHigh)
-                               .arg(text)};
-    };
-    if (parser.isSet(length)) {
-        const auto n = Decimal(parser.value(length), kPasswordLengthLow, kPasswordLengthHigh);
-        if (!n)
-            return lengthError(parser.value(length));
-        command.length = std::int32_t(*n);
-    }
-    if (parser.isSet(range)) {
-        static const QRegularExpression bounds(QStringLiteral("^([^-]+)-([^-]+)$"));
-        const QString text = parser.value(range);
-        const QRegularExpressionMatch match = bounds.match(text);
-        if (!match.hasMatch())
-            return TUsageError{SortenaCli::tr("Give the length range as MIN-MAX: %1").arg(text)};
-        const auto low = Decimal(match.captured(1), kPasswordLengthLow, kPasswordLengthHigh);
-        const auto high = Decimal(match.captured(2), kPasswordLengthLow, kPasswordLengthHigh);
-        if (!low || !high)
-            return lengthError(!low ? match.captured(1) : match.captured(2));
-        if (*low > *high)
-            return TUsageError{
-                SortenaCli::tr("The smaller bound of the length range comes first: %1").arg(text)};
-        command.range = {std::int32_t(*low), std::int32_t(*high)};
-    }
-    if (parser.isSet(classes)) {
-        const QString set = parser.value(classes);
-        if (set.isEmpty())
-            return TUsageError{
-                SortenaCli::tr("Choose at least one of l u d s for the characters.")};
-        for (const QChar c : set)
-            if (!kClassLetters.contains(c))
-                return TUsageError{
-                    SortenaCli::tr("Choose the characters with l u d s: %1").arg(set)};
-        command.classes = set;
-    }
-    if (parser.isSet(exclude))
-        command.exclude = parser.values(exclude).join(QString());
-    command.noSimilar = parser.isSet(noSimilar);
-    if (parser.isSet(output)) {
-        command.output = parser.value(output);
-        command.outputPath = runtime::ArgumentBytes(*command.output);
-    }
-    command.crlf = parser.isSet(crlf);
-    command.everyClass = parser.isSet(everyClass);
-    if (parser.isSet(format)) {
-        command.format = ListFormatNamed(parser.value(format));
-        if (!command.format)
-            return TUsageError{
-                SortenaCli::tr("The format is one of lines, csv, tsv, json and xlsx: %1")
-                    .arg(parser.value(format))};
-    }
-    if (parser.isSet(names)) {
-        command.names = parser.value(names);
-        command.namesPath = runtime::ArgumentBytes(*command.names);
-    }
-    command.bom = parser.isSet(bom);
-    if (parser.isSet(entropy)) {
-        // It makes no passwords, so nothing that says where or how they go.
-        for (const QCommandLineOption *option : {&output, &names, &format})
-            if (parser.isSet(*option))
-                return TUsageError{SortenaCli::tr("--entropy makes no passwords: leave out --%1.")
-                                       .arg(option->names().constLast())};
-        command.action = TCliCommand::TAction::Entropy;
-    }
-    const TListFormat chosenFormat = command.format.value_or(TListFormat::Lines);
-    if (command.names && chosenFormat == TListFormat::Lines)
-        return TUsageError{SortenaCli::tr("--names pairs names with passwords in a table: "
-                                          "give --format csv, tsv, json or xlsx.")};
-    if (command.bom && !IsTable(chosenFormat))
-        return TUsageError{SortenaCli::tr("--bom goes with --format csv or tsv.")};
-    if (!IsText(chosenFormat) && command.action != TCliCommand::TAction::Entropy &&
-        (!command.output || command.outputPath == "-"))
-        return TUsageError{SortenaCli::tr("--format xlsx makes a workbook, which is no text for "
-                                          "standard output: save it with -o FILE.")};
+    if (std::optional<TUsageError> error = ReadOptions(parser, command))
+        return *error;
+    for (const auto check :
+         {LengthOrRange, EntropyAlone, NamesInTable, MarkOnTable, WorkbookToFile})
+        if (std::optional<TUsageError> error = check(command))
+            return *error;
     return command;
 }
 
 std::variant<TCliRequest, TUsageError> MakeRequest(const TCliCommand &command,
                                                    const TStoredSettings &stored) {
     TCliRequest request;
-    TPassSettings &s = request.settings;
-    s = WithinFieldLimits(stored.settings);
+    request.settings = Overridden(WithinFieldLimits(stored.settings), command);
+    const TPassSettings &s = request.settings;
     request.count = command.count.value_or(s.Output);
-    if (command.length) {
-        s.LengthKind = 0;
-        s.PasswordLengthFixed = *command.length;
-    }
-    if (command.range) {
-        // Both bounds included: the window's range, whose larger bound is
-        // never drawn, one higher.
-        s.LengthKind = 1;
-        s.PasswordLengthStart = command.range->first;
-        s.PasswordLengthEnd = command.range->second + 1;
-    }
-    if (command.classes) {
-        TChosenClasses chosen{};
-        for (std::size_t c = 0; c < chosen.size(); ++c)
-            chosen[c] = command.classes->contains(kClassLetters[c]);
-        SetChosenClasses(s, chosen);
-    }
-    if (command.exclude)
-        s.ExclusionChar = *command.exclude;
-    if (command.noSimilar)
-        s.ExclusionChar.append(QStringView(SimilarChars));
-    if (const std::optional<TRunRefusal> refusal = WhyRunCannotStart(s)) {
-        // Only stored settings can choose no class: -c takes at least one.
-        if (*refusal == TRunRefusal::NoClassChosen)
-            return TUsageError{
-                SortenaCli::tr("The settings in %1 choose no characters for the passwords; "
-                               "choose them with -c (for example -c luds).")
-                    .arg(stored.file.value_or(QString()))};
-        return TUsageError{SortenaCli::tr("No character is left for the passwords; "
-                                          "check the characters to leave out (-x, -s).")};
-    }
+    if (std::optional<TUsageError> error = RunRefused(s, stored))
+        return *error;
     if (command.everyClass) {
-        if (const std::optional<std::size_t> unusable = UnusableChosenClass(s))
-            return TUsageError{
-                SortenaCli::tr("Every one of the %1 is left out, so no password can hold one "
-                               "as --every-class asks; check -x and -s.")
-                    .arg(ClassName(*unusable))};
+        if (std::optional<TUsageError> error = EveryClassRefused(s))
+            return *error;
         request.rule = TClassRule::EveryClass;
     }
+    request.longest = LongestPassword(s);
     request.format = command.format.value_or(TListFormat::Lines);
-    if (const std::optional<TUsageError> error = RowsRefused(request.format, request.count))
+    if (std::optional<TUsageError> error = RowsRefused(request.format, request.count))
         return *error;
     request.bom = IsTable(request.format) && (command.bom || runtime::Utf8TablesNeedMark());
     request.names = command.names;

@@ -1,48 +1,22 @@
 #pragma once
 
 // What sortena-cli's command line asks for, read in two steps: the options
-// themselves (ParseCommandLine), then the request they make of the stored
-// settings (MakeRequest). Neither reads or writes anything. Every text is
+// themselves, as their rows (CliOptions) read them and as they go together
+// (ParseCommandLine), then the request they make of the stored settings
+// (MakeRequest). Neither reads or writes anything. Every text is
 // in English in the source, translated through the "sortena-cli" context.
 
-#include "cli/ListFormat.h"
+#include "cli/CliCommand.h"
 #include "engine/PassSettings.h"
 #include "engine/generator.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
-#include <utility>
 #include <variant>
-
-// What is wrong with a command line, in the program's words.
-struct TUsageError {
-    QString message;
-};
-
-// The options of a command line, each checked on its own.
-struct TCliCommand {
-    enum class TAction { Generate, Entropy, Help, Version } action = TAction::Generate;
-    std::optional<QString> settingsFile;
-    std::optional<std::int64_t> count;
-    std::optional<std::int32_t> length;
-    // MIN and MAX as given, both included.
-    std::optional<std::pair<std::int32_t, std::int32_t>> range;
-    std::optional<QString> classes; // of "luds"
-    std::optional<QString> exclude; // every -x, in order
-    bool noSimilar = false;
-    std::optional<QString> output;
-    QByteArray outputPath; // -o's value as given, byte for byte
-    bool crlf = false;
-    bool everyClass = false;
-    std::optional<TListFormat> format;
-    std::optional<QString> names; // --names as given ("-": standard input)
-    QByteArray namesPath;         // and byte for byte
-    bool bom = false;
-};
 
 // The stored settings a request starts from, and where they came from.
 struct TStoredSettings {
@@ -60,6 +34,9 @@ struct TCliRequest {
     QByteArray outputPath;         // the file's path as given, byte for byte
     QByteArray lineEnd;            // of standard output; a file's lines end with CR LF
     TClassRule rule = TClassRule::AsDrawn;
+    // The longest password the settings make, in characters: what the
+    // output's blocks and rows are measured by.
+    std::int32_t longest = 0;
     TListFormat format = TListFormat::Lines;
     // A CSV or TSV output starts with UTF-8's byte-order mark.
     bool bom = false;
@@ -67,9 +44,6 @@ struct TCliRequest {
     std::optional<QString> names;
     QByteArray namesPath;
 };
-
-// The most passwords one call makes.
-inline constexpr std::int64_t kMostPasswords = 10'000'000;
 
 // The defaults without a settings file: the window's, with every class.
 TPassSettings FirstTryDefaults();

@@ -40,8 +40,7 @@ TListRows Rows(const TCliRequest &request, const TNameList *names, QByteArrayVie
 // each block to `take`; stops where `take` returns false.
 template <class Take> bool MakeBlocks(const TCliRequest &request, Take &&take) {
     TPassSettings settings = request.settings;
-    const std::int32_t longest = LongestPassword(settings);
-    const auto block = std::int32_t(kBlockBytes / (longest + 2));
+    const auto block = std::int32_t(kBlockBytes / (request.longest + 2));
     TPasswordList list;
     for (std::int64_t left = request.count; left > 0;) {
         const auto now = std::int32_t(std::min<std::int64_t>(left, block));
@@ -61,8 +60,7 @@ template <class Rows, class Write>
 runtime::TStreamWrite WriteRows(const TCliRequest &request, Rows rows, Write &&write) {
     // Room for a block, or for all of a shorter run: a whole block's room
     // would be touched for nothing when it is wiped.
-    const std::int64_t all =
-        request.count * (2 * std::int64_t(LongestPassword(request.settings)) + 64);
+    const std::int64_t all = request.count * (2 * std::int64_t(request.longest) + 64);
     QByteArray piece;
     piece.reserve(qsizetype(std::min<std::int64_t>(kBlockBytes, all)));
     const runtime::TWipeOnExit wipe(piece);
@@ -114,7 +112,7 @@ TExitStatus StandardOutputFailed(int error) {
 // The workbook to a device: the workbook's bytes written to it as they come.
 runtime::TStreamWrite WriteWorkbook(const TCliRequest &request, const TNameList *names,
                                     runtime::TDeviceOutput &device) {
-    const TSheetRows rows(names, LongestPassword(request.settings));
+    const TSheetRows rows(names, request.longest);
     runtime::TStreamWrite result = runtime::TStreamWrite::Written;
     workbook::TWorkbookWriter book(
         [&](QByteArrayView bytes) {
@@ -145,7 +143,7 @@ template <class File> TExitStatus FileFailed(const QString &path, const File &fi
 
 TExitStatus SaveWorkbook(const TCliRequest &request, const TNameList *names,
                          const runtime::TFilePlace &place) {
-    TSheetRows rows(names, LongestPassword(request.settings));
+    TSheetRows rows(names, request.longest);
     TWorkbookFile file(place, rows.MostBytes(request.count));
     if (file.Write(rows.Start()) &&
         MakeBlocks(request,

@@ -1,6 +1,9 @@
 // sortena-cli: the window's passwords from a script. The same run, settings
 // file and file writing as the window; its defaults are the settings the
-// window stores beside it (sortena.ini), each overridden by an option. It
+// window stores (sortena.ini), each overridden by an option. Installed by a
+// package or the installer, the program finds them in the user's own folder
+// (~/.config/sortena, %APPDATA%\Sortena); in a folder of its own, beside
+// it, or in the user's folder where that folder may not be written. It
 // never writes the settings file. Its texts are English, translated into
 // the user's language where a translation is compiled in (Japanese).
 #include "cli/CliArguments.h"

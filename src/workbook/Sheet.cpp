@@ -68,6 +68,80 @@ QByteArray Part(QByteArrayView body) {
     return kDeclaration.toByteArray().append(body);
 }
 
+// The content type of every part.
+QByteArray ContentTypes() {
+    return Part("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                "<Default Extension=\"rels\" "
+                "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                "<Override PartName=\"/xl/workbook.xml\" "
+                "ContentType=\"application/"
+                "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+                "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+                "ContentType=\"application/"
+                "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+                "<Override PartName=\"/xl/styles.xml\" "
+                "ContentType=\"application/"
+                "vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+                "</Types>");
+}
+
+// The package's one relationship: to the workbook.
+QByteArray PackageRelationships() {
+    return Part("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                "relationships\">"
+                "<Relationship Id=\"rId1\" Type=\"" +
+                kRelationships.toByteArray() +
+                "/officeDocument\" Target=\"xl/workbook.xml\"/>"
+                "</Relationships>");
+}
+
+// The workbook: its one sheet.
+QByteArray WorkbookPart() {
+    return Part("<workbook xmlns=\"" + kMain.toByteArray() + "\" xmlns:r=\"" +
+                kRelationships.toByteArray() +
+                "\">"
+                "<bookViews><workbookView/></bookViews>"
+                "<sheets><sheet name=\"passwords\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
+                "</workbook>");
+}
+
+// The workbook's relationships: to its sheet and its styles.
+QByteArray WorkbookRelationships() {
+    const QByteArray relationships = kRelationships.toByteArray();
+    return Part("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                "relationships\">"
+                "<Relationship Id=\"rId1\" Type=\"" +
+                relationships +
+                "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+                "<Relationship Id=\"rId2\" Type=\"" +
+                relationships +
+                "/styles\" Target=\"styles.xml\"/>"
+                "</Relationships>");
+}
+
+// The styles: the cells' default one and the text one (number format 49).
+QByteArray Styles() {
+    return Part("<styleSheet xmlns=\"" + kMain.toByteArray() +
+                "\">"
+                "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/>"
+                "<family val=\"2\"/></font></fonts>"
+                "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+                "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+                "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/>"
+                "</border></borders>"
+                "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+                "borderId=\"0\"/></cellStyleXfs>"
+                "<cellXfs count=\"2\">"
+                "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+                "<xf numFmtId=\"49\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+                "applyNumberFormat=\"1\"/>"
+                "</cellXfs>"
+                "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/>"
+                "</cellStyles>"
+                "</styleSheet>");
+}
+
 // A UTF-8 sequence's code point; `at` moves past it. The text is valid UTF-8.
 char32_t Next(const unsigned char *&at) {
     const unsigned char lead = *at++;
@@ -93,66 +167,12 @@ bool IsWide(char32_t c) {
 } // namespace
 
 std::vector<std::pair<QByteArray, QByteArray>> PackageParts() {
-    const QByteArray main = kMain.toByteArray();
-    const QByteArray relationships = kRelationships.toByteArray();
     return {
-        {"[Content_Types].xml",
-         Part("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-              "<Default Extension=\"rels\" "
-              "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-              "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-              "<Override PartName=\"/xl/workbook.xml\" "
-              "ContentType=\"application/"
-              "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-              "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
-              "ContentType=\"application/"
-              "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-              "<Override PartName=\"/xl/styles.xml\" "
-              "ContentType=\"application/"
-              "vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-              "</Types>")},
-        {"_rels/.rels",
-         Part("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
-              "relationships\">"
-              "<Relationship Id=\"rId1\" Type=\"" +
-              relationships +
-              "/officeDocument\" Target=\"xl/workbook.xml\"/>"
-              "</Relationships>")},
-        {"xl/workbook.xml",
-         Part("<workbook xmlns=\"" + main + "\" xmlns:r=\"" + relationships +
-              "\">"
-              "<bookViews><workbookView/></bookViews>"
-              "<sheets><sheet name=\"passwords\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
-              "</workbook>")},
-        {"xl/_rels/workbook.xml.rels",
-         Part("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
-              "relationships\">"
-              "<Relationship Id=\"rId1\" Type=\"" +
-              relationships +
-              "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-              "<Relationship Id=\"rId2\" Type=\"" +
-              relationships +
-              "/styles\" Target=\"styles.xml\"/>"
-              "</Relationships>")},
-        {"xl/styles.xml",
-         Part("<styleSheet xmlns=\"" + main +
-              "\">"
-              "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/>"
-              "<family val=\"2\"/></font></fonts>"
-              "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
-              "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
-              "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/>"
-              "</border></borders>"
-              "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
-              "borderId=\"0\"/></cellStyleXfs>"
-              "<cellXfs count=\"2\">"
-              "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
-              "<xf numFmtId=\"49\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
-              "applyNumberFormat=\"1\"/>"
-              "</cellXfs>"
-              "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/>"
-              "</cellStyles>"
-              "</styleSheet>")},
+        {"[Content_Types].xml", ContentTypes()},
+        {"_rels/.rels", PackageRelationships()},
+        {"xl/workbook.xml", WorkbookPart()},
+        {"xl/_rels/workbook.xml.rels", WorkbookRelationships()},
+        {"xl/styles.xml", Styles()},
     };
 }
 
@@ -167,7 +187,7 @@ QByteArray SheetStart(const std::vector<TSheetColumn> &columns) {
                             "<sheetFormatPr defaultRowHeight=\"15\"/>"
                             "<cols>");
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        const QByteArray number = QByteArray::number(qulonglong(i + 1));
+        const QByteArray number = QByteArray::number(qulonglong(i) + 1);
         start += "<col min=\"" + number + "\" max=\"" + number + "\" width=\"" +
                  QByteArray::number(columns[i].width) + "\" style=\"1\" customWidth=\"1\"/>";
     }

@@ -1,5 +1,6 @@
 #include "workbook/ZipWriter.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace workbook {
@@ -45,6 +46,57 @@ void Put64(QByteArray &out, std::uint64_t value) {
 
 std::uint32_t Field32(std::uint64_t value) {
     return value >= kMost32 ? std::uint32_t(kMost32) : std::uint32_t(value);
+}
+
+// ZIP64's extra field of a central header: the values that do not fit
+// their fields, in this order; nothing where all fit.
+QByteArray Zip64Extra(std::uint64_t size, std::uint64_t compressed, std::uint64_t offset) {
+    QByteArray extra;
+    if (size >= kMost32)
+        Put64(extra, size);
+    if (compressed >= kMost32)
+        Put64(extra, compressed);
+    if (offset >= kMost32)
+        Put64(extra, offset);
+    return extra;
+}
+
+// ZIP64's end of the central directory and its locator, for a directory of
+// `count` entries and `size` bytes from `start`; the record starts at `at`.
+QByteArray Zip64End(std::uint64_t start, std::uint64_t size, std::uint64_t count,
+                    std::uint64_t at) {
+    QByteArray end;
+    Put32(end, kZip64End);
+    Put64(end, 44); // the record's size after this field
+    Put16(end, kMadeBy);
+    Put16(end, kZip64Version);
+    Put32(end, 0); // this disk
+    Put32(end, 0); // the directory's disk
+    Put64(end, count);
+    Put64(end, count);
+    Put64(end, size);
+    Put64(end, start);
+    Put32(end, kZip64Locator);
+    Put32(end, 0);
+    Put64(end, at);
+    Put32(end, 1); // disks
+    return end;
+}
+
+// The end of the central directory, every field that does not fit at its
+// largest value (ZIP64's end then holds it).
+QByteArray PlainEnd(std::uint64_t start, std::uint64_t size, std::uint64_t count) {
+    const auto entries = std::uint16_t(std::min<std::uint64_t>(count, 0xFFFF));
+    QByteArray end;
+    Put32(end, kEnd);
+    Put16(end, 0);
+    Put16(end, 0);
+    Put16(end, entries);
+    Put16(end, entries);
+    Put32(end, Field32(size));
+    Put32(end, Field32(start));
+    Put16(end, 0); // no comment
+    return end;
 }
 
 // What deflate may make of `size` bytes at the most: stored blocks of up to
@@ -174,69 +226,42 @@ bool TZipWriter::End() {
     return Put(descriptor);
 }
 
+QByteArray TZipWriter::CentralHeader(const TEntry &entry) {
+    const QByteArray extra = Zip64Extra(entry.size, entry.compressed, entry.offset);
+    QByteArray header;
+    Put32(header, kCentralHeader);
+    Put16(header, kMadeBy);
+    PutEntryFields(header, entry, Field32(entry.compressed), Field32(entry.size));
+    Put16(header, std::uint16_t(extra.isEmpty() ? 0 : extra.size() + 4));
+    Put16(header, 0); // no comment
+    Put16(header, 0); // disk 0
+    Put16(header, 0); // internal attributes
+    Put32(header, 0); // external attributes
+    Put32(header, Field32(entry.offset));
+    header.append(entry.name);
+    if (!extra.isEmpty()) {
+        Put16(header, kZip64Extra);
+        Put16(header, std::uint16_t(extra.size()));
+        header.append(extra);
+    }
+    return header;
+}
+
 bool TZipWriter::Finish() {
     if (failed_ || streamed_)
         return Fail();
     const std::uint64_t start = offset_;
     QByteArray directory;
-    for (const TEntry &entry : entries_) {
-        // ZIP64's extra field holds, in this order, the values that do not
-        // fit their fields.
-        QByteArray extra;
-        if (entry.size >= kMost32)
-            Put64(extra, entry.size);
-        if (entry.compressed >= kMost32)
-            Put64(extra, entry.compressed);
-        if (entry.offset >= kMost32)
-            Put64(extra, entry.offset);
-        QByteArray header;
-        Put32(header, kCentralHeader);
-        Put16(header, kMadeBy);
-        PutEntryFields(header, entry, Field32(entry.compressed), Field32(entry.size));
-        Put16(header, std::uint16_t(extra.isEmpty() ? 0 : extra.size() + 4));
-        Put16(header, 0); // no comment
-        Put16(header, 0); // disk 0
-        Put16(header, 0); // internal attributes
-        Put32(header, 0); // external attributes
-        Put32(header, Field32(entry.offset));
-        header.append(entry.name);
-        if (!extra.isEmpty()) {
-            Put16(header, kZip64Extra);
-            Put16(header, std::uint16_t(extra.size()));
-            header.append(extra);
-        }
-        directory.append(header);
-    }
+    for (const TEntry &entry : entries_)
+        directory.append(CentralHeader(entry));
     if (!Put(directory))
         return false;
-    const std::uint64_t size = std::uint64_t(directory.size());
+    const auto size = std::uint64_t(directory.size());
     const auto count = std::uint64_t(entries_.size());
     QByteArray end;
-    if (start >= kMost32 || size >= kMost32 || count >= 0xFFFF) {
-        const std::uint64_t zip64End = offset_;
-        Put32(end, kZip64End);
-        Put64(end, 44); // the record's size after this field
-        Put16(end, kMadeBy);
-        Put16(end, kZip64Version);
-        Put32(end, 0); // this disk
-        Put32(end, 0); // the directory's disk
-        Put64(end, count);
-        Put64(end, count);
-        Put64(end, size);
-        Put64(end, start);
-        Put32(end, kZip64Locator);
-        Put32(end, 0);
-        Put64(end, zip64End);
-        Put32(end, 1); // disks
-    }
-    Put32(end, kEnd);
-    Put16(end, 0);
-    Put16(end, 0);
-    Put16(end, std::uint16_t(std::min<std::uint64_t>(count, 0xFFFF)));
-    Put16(end, std::uint16_t(std::min<std::uint64_t>(count, 0xFFFF)));
-    Put32(end, Field32(size));
-    Put32(end, Field32(start));
-    Put16(end, 0); // no comment
+    if (start >= kMost32 || size >= kMost32 || count >= 0xFFFF)
+        end = Zip64End(start, size, count, offset_);
+    end.append(PlainEnd(start, size, count));
     return Put(end);
 }
 

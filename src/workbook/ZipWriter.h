@@ -65,6 +65,8 @@ private:
     // the version it needs to its name's length.
     static void PutEntryFields(QByteArray &header, const TEntry &entry, std::uint32_t compressed,
                                std::uint32_t size);
+    // The entry's header in the central directory.
+    static QByteArray CentralHeader(const TEntry &entry);
 
     TSink sink_;
     std::vector<TEntry> entries_;
