@@ -28,10 +28,6 @@
         <translation>出力件数は %1 から %2 までの数で指定してください: %3</translation>
     </message>
     <message>
-        <source>-l and -r cannot be given together.</source>
-        <translation>-l と -r は一緒には指定できません。</translation>
-    </message>
-    <message>
         <source>A length must be a whole number from %1 to %2: %3</source>
         <translation>長さは %1 から %2 までの数で指定してください: %3</translation>
     </message>
@@ -320,6 +316,10 @@ input): a password for each, beside its name</source>
     <message>
         <source>show the version</source>
         <translation>バージョンを表示する</translation>
+    </message>
+    <message>
+        <source>%1 and %2 cannot be given together.</source>
+        <translation>%1 と %2 は一緒には指定できません。</translation>
     </message>
 </context>
 </TS>

@@ -61,6 +61,15 @@ const TCliOption *GivenAnswer(const QCommandLineParser &parser) {
     return nullptr;
 }
 
+// An option's name as its usage errors give it: "-l", or "--crlf" where it
+// has no letter.
+QString ShortestName(const char *longName) {
+    for (const TCliOption &option : CliOptions())
+        if (qstrcmp(option.longName, longName) == 0 && *option.letter != '\0')
+            return u'-' + QLatin1String(option.letter);
+    return QStringLiteral("--") + QLatin1String(longName);
+}
+
 // Every other option given, each read into the command by its row, in the
 // rows' order.
 std::optional<TUsageError> ReadOptions(const QCommandLineParser &parser, TCliCommand &command) {
@@ -68,6 +77,10 @@ std::optional<TUsageError> ReadOptions(const QCommandLineParser &parser, TCliCom
         const QString name = QString::fromLatin1(option.longName);
         if (option.answersAlone || !parser.isSet(name))
             continue;
+        if (*option.notWith != '\0' && parser.isSet(QString::fromLatin1(option.notWith)))
+            return TUsageError{
+                SortenaCli::tr("%1 and %2 cannot be given together.")
+                    .arg(ShortestName(option.longName), ShortestName(option.notWith))};
         if (std::optional<TUsageError> error = option.read(parser.values(name), command))
             return error;
     }
@@ -77,12 +90,6 @@ std::optional<TUsageError> ReadOptions(const QCommandLineParser &parser, TCliCom
 // How the options go together: each check takes the command as its rows
 // read it, and says what is wrong.
 using TCheck = std::optional<TUsageError> (*)(const TCliCommand &command);
-
-std::optional<TUsageError> LengthOrRange(const TCliCommand &command) {
-    if (command.length && command.range)
-        return TUsageError{SortenaCli::tr("-l and -r cannot be given together.")};
-    return std::nullopt;
-}
 
 // --entropy makes no passwords, so nothing may say where or how they go.
 std::optional<TUsageError> EntropyAlone(const TCliCommand &command) {
@@ -121,8 +128,7 @@ std::optional<TUsageError> WorkbookToFile(const TCliCommand &command) {
 }
 
 // The checks, in the order their errors are said.
-constexpr TCheck kTogether[] = {LengthOrRange, EntropyAlone, NamesInTable, MarkOnTable,
-                                WorkbookToFile};
+constexpr TCheck kTogether[] = {EntropyAlone, NamesInTable, MarkOnTable, WorkbookToFile};
 
 // The rows' names as the help shows them: "  -n, --count N", "      --crlf".
 QString HelpNames(const TCliOption &option) {
@@ -283,8 +289,7 @@ std::variant<TCliCommand, TUsageError> ParseCommandLine(const QList<QByteArray> 
     }
     if (std::optional<TUsageError> error = ReadOptions(parser, command))
         return *error;
-    for (const auto check :
-         {LengthOrRange, EntropyAlone, NamesInTable, MarkOnTable, WorkbookToFile})
+    for (const TCheck check : kTogether)
         if (std::optional<TUsageError> error = check(command))
             return *error;
     return command;

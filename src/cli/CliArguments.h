@@ -4,7 +4,7 @@
 // themselves, as their rows (CliOptions) read them and as they go together
 // (ParseCommandLine), then the request they make of the stored settings
 // (MakeRequest). Neither reads or writes anything. Every text is
-// in English in the source, translated through the "sortena-cli" context.
+// in English in the source, translated through the "SortenaCli" context.
 
 #include "cli/CliCommand.h"
 #include "engine/PassSettings.h"

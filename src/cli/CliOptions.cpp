@@ -132,7 +132,7 @@ constexpr TCliOption kOptions[] = {
      ReadCount},
     {"length", "l", "N",
      QT_TRANSLATE_NOOP("SortenaCli", "a fixed length (8 to 128 characters)"),
-     ReadLength},
+     ReadLength, false, "range"},
     {"range", "r", "MIN-MAX",
      QT_TRANSLATE_NOOP("SortenaCli", "lengths from MIN to MAX, both included\n"
                                      "(8 to 128 characters)"),

@@ -32,6 +32,9 @@ struct TCliOption {
     // --help and --version answer on their own: where one is given, no
     // other option is read.
     bool answersAlone = false;
+    // The long name of an option that cannot be given with it (-l and -r);
+    // "" for none. Said as this one is read, before its value.
+    const char *notWith = "";
 };
 
 // The options in the order --help shows them; they are read in that order
