@@ -32,15 +32,6 @@ int ModeOf(const QString &path) {
     return int(StatOf(path).st_mode & 07777);
 }
 
-// A settings-like file of about 4000 bytes with lines after the keys that
-// the program does not write.
-QByteArray OldSettings() {
-    QByteArray text("[Setting]\nChar1=1\nExclusionChar=abc\nOutput=5\n\n[Other]\n");
-    for (int i = 0; text.size() < 3990; ++i)
-        text += "Line" + QByteArray::number(i) + "=something the program never writes\n";
-    return text;
-}
-
 // A POSIX ACL as the kernel keeps it in system.posix_acl_access: the owner
 // rw, the named user `user` rw, the group r, the mask rw, others nothing.
 QByteArray AclGranting(uid_t user) {
@@ -709,8 +700,8 @@ private slots:
             return ::fsync(fd);
         });
         const mode_t oldMask = ::umask(0);
-        const bool saved = WriteFileContent(Path(), "secret\r\n",
-                                            privateFile ? TWriteRules::Private("\r\n") : TWriteRules{});
+        const bool saved = WriteFileContent(
+            Path(), "secret\r\n", privateFile ? TWriteRules::Private("\r\n") : TWriteRules{});
         ::umask(oldMask);
         runtime::SetSyncForTesting(nullptr);
         QVERIFY(saved);
