@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <limits>
@@ -49,6 +50,23 @@ QByteArray AclGranting(uid_t user) {
     entry(0x10, 6, quint32(-1));
     entry(0x20, 0, quint32(-1));
     return acl;
+}
+
+// The files inside `folder` that the process holds open, an unnamed
+// temporary file among them.
+QStringList HeldInside(const QString &folder) {
+    const QString inside = QFileInfo(folder).canonicalFilePath() + QLatin1Char('/');
+    QStringList held;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd :
+         fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t n = ::readlink(Native(fds.filePath(fd)).constData(), target, sizeof target);
+        const QString path = n > 0 ? QFile::decodeName(QByteArray(target, n)) : QString();
+        if (path.startsWith(inside))
+            held << path;
+    }
+    return held;
 }
 
 QByteArray Attribute(const QString &path, const char *name) {
@@ -230,6 +248,35 @@ private slots:
         QVERIFY(!saved);
         QCOMPARE(ReadAll(Path()), QByteArray("old\r\n"));
         QCOMPARE(Entries(), QStringList{QStringLiteral("list.txt")});
+    }
+
+    // A replacement that fails is given up at once, while its writer is
+    // still there: no name of it in the folder, nothing of it held open.
+    void failedReplacementIsGivenUpAtOnce_data() {
+        QTest::addColumn<bool>("atCommit");
+        QTest::newRow("a piece cannot be written") << false;
+        QTest::newRow("the commit's sync fails") << true;
+    }
+    void failedReplacementIsGivenUpAtOnce() {
+        QFETCH(bool, atCommit);
+        WriteAll(Path(), "old\r\n");
+        runtime::TFileWriter writer(runtime::TFilePlace::FromPath(Path()), {});
+        QVERIFY(writer.Write("new\r\n"));
+        QCOMPARE(HeldInside(dir_.path()).size(), 1); // the replacement under way
+        if (atCommit) {
+            runtime::SetSyncForTesting([](int) {
+                errno = EIO;
+                return -1;
+            });
+            QVERIFY(!writer.Commit());
+        } else {
+            const TFileSizeLimit limit(100);
+            QVERIFY(!writer.Write(QByteArray(200, 'x')));
+        }
+        QCOMPARE(writer.Error(), atCommit ? EIO : EFBIG);
+        QCOMPARE(Entries(), QStringList{QStringLiteral("list.txt")});
+        QCOMPARE(HeldInside(dir_.path()), QStringList());
+        QCOMPARE(ReadAll(Path()), QByteArray("old\r\n"));
     }
 
     // Written in place (the file has a second name), every way the write
