@@ -7,16 +7,11 @@
 // guards around it; what is written when is decided here.
 
 #include "runtime/FileWriter.h"
+#include "runtime/WriteTarget.h"
 
 #include <QByteArrayView>
 
 namespace runtime {
-
-enum class TInPlace {
-    Written,
-    Failed,  // the file is exactly as it was
-    Damaged, // the write failed part-way and the old bytes could not go back
-};
 
 // The open file as each system writes it; each call false with errno set
 // when it fails.

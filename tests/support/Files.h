@@ -25,3 +25,12 @@ inline void WriteAll(const QString &path, const QByteArray &content) {
 inline QByteArray Lines(QByteArray text) {
     return text.replace("\n", runtime::SystemLineBreak().toUtf8());
 }
+
+// A settings file of about 4000 bytes, in the system's line breaks, with
+// lines after the keys that the program does not write.
+inline QByteArray OldSettings() {
+    QByteArray text = Lines("[Setting]\nChar1=1\nExclusionChar=abc\nOutput=5\n\n[Other]\n");
+    for (int i = 0; text.size() < 3990; ++i)
+        text += Lines("Line" + QByteArray::number(i) + "=something the program never writes\n");
+    return text;
+}

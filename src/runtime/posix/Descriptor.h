@@ -1,41 +1,19 @@
 #pragma once
 
+#include "runtime/UniqueHandle.h"
+
 #include <unistd.h>
 
 namespace runtime::posix {
 
-// A descriptor that this object owns: closed when it goes out of scope,
-// moved but never copied, so no descriptor is closed twice or left open.
-class TFd {
-public:
-    explicit TFd(int fd = -1) : fd_(fd) {}
-    ~TFd() { Reset(); }
-    TFd(const TFd &) = delete;
-    TFd &operator=(const TFd &) = delete;
-    TFd(TFd &&other) noexcept : fd_(other.Release()) {}
-    TFd &operator=(TFd &&other) noexcept {
-        if (this != &other) {
-            Reset();
-            fd_ = other.Release();
-        }
-        return *this;
-    }
-
-    int get() const { return fd_; }
-    bool Valid() const { return fd_ >= 0; }
-    int Release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    void Reset(int fd = -1) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
+struct TFdTraits {
+    using TNative = int;
+    static int Invalid() { return -1; }
+    static bool Valid(int fd) { return fd >= 0; }
+    static void Close(int fd) { ::close(fd); }
 };
+
+// A descriptor that this object owns.
+using TFd = TUniqueHandle<TFdTraits>;
 
 } // namespace runtime::posix

@@ -1,5 +1,4 @@
-#include "runtime/StandardStreams.h"
-
+#include "runtime/StreamOutput.h"
 #include "runtime/posix/Descriptor.h"
 
 #include <fcntl.h>
@@ -12,72 +11,52 @@ namespace runtime {
 
 namespace {
 
-TStreamWrite WriteAll(int fd, QByteArrayView bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, std::size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno == EPIPE)
-            return TStreamWrite::Closed;
-        if (n == 0)
-            errno = EIO;
-        if (n <= 0)
-            return TStreamWrite::Failed;
-        done += n;
+// A descriptor written to: a standard stream, or a device that it owns.
+class TDescriptorOutput final : public TStreamOutput {
+public:
+    explicit TDescriptorOutput(int fd) : fd_(fd) {}
+    explicit TDescriptorOutput(posix::TFd owned) : fd_(owned.get()), owned_(std::move(owned)) {}
+
+    TSomeWritten WriteSome(QByteArrayView bytes) override {
+        for (;;) {
+            const ssize_t n = ::write(fd_, bytes.data(), std::size_t(bytes.size()));
+            if (n >= 0)
+                return {qsizetype(n)};
+            if (errno != EINTR)
+                return {0, errno == EPIPE ? TStreamWrite::Closed : TStreamWrite::Failed};
+        }
     }
-    return TStreamWrite::Written;
-}
+    std::optional<TStreamWrite> WriteConsoleText(const QString &) override { return std::nullopt; }
+
+private:
+    int fd_;
+    posix::TFd owned_;
+};
 
 } // namespace
 
-TStreamWrite WriteStandardOutput(QByteArrayView bytes) {
-    return WriteAll(STDOUT_FILENO, bytes);
+std::unique_ptr<TStreamOutput> MakeStandardStream(TStandardStream which) {
+    return std::make_unique<TDescriptorOutput>(which == TStandardStream::Output ? STDOUT_FILENO
+                                                                                : STDERR_FILENO);
 }
 
-void WriteStandardError(QByteArrayView bytes) {
-    WriteAll(STDERR_FILENO, bytes);
-}
-
-TStreamWrite WriteStandardOutputText(const QString &text) {
-    return WriteStandardOutput(text.toLocal8Bit());
-}
-
-void WriteStandardErrorText(const QString &text) {
-    WriteStandardError(text.toLocal8Bit());
-}
-
-struct TDeviceOutput::TNative {
-    posix::TFd fd;
-};
-
-std::optional<TDeviceOutput> TDeviceOutput::Open(const QByteArray &path) {
+std::unique_ptr<TStreamOutput> OpenDevice(const QByteArray &path) {
     struct stat st {};
     if (path.isEmpty() || ::lstat(path.constData(), &st) != 0 || !S_ISCHR(st.st_mode)) {
         errno = 0;
-        return std::nullopt;
+        return nullptr;
     }
     posix::TFd fd(::open(path.constData(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.Valid())
-        return std::nullopt;
+        return nullptr;
     // Still the device looked at, not something put there since.
     struct stat opened {};
     if (::fstat(fd.get(), &opened) != 0 || !S_ISCHR(opened.st_mode) ||
         opened.st_rdev != st.st_rdev) {
         errno = EAGAIN;
-        return std::nullopt;
+        return nullptr;
     }
-    return TDeviceOutput(std::make_unique<TNative>(TNative{std::move(fd)}));
-}
-
-TDeviceOutput::TDeviceOutput(std::unique_ptr<TNative> native) : native_(std::move(native)) {}
-
-TDeviceOutput::~TDeviceOutput() = default;
-
-TDeviceOutput::TDeviceOutput(TDeviceOutput &&other) noexcept = default;
-
-TStreamWrite TDeviceOutput::Write(QByteArrayView bytes) {
-    return WriteAll(native_->fd.get(), bytes);
+    return std::make_unique<TDescriptorOutput>(std::move(fd));
 }
 
 } // namespace runtime

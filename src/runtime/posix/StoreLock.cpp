@@ -72,77 +72,108 @@ bool Refused(int error) {
     return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
 }
 
+// The wait is for a store that holds the lock without ending: it starts
+// again whenever another store ended meanwhile (the file was replaced, or
+// changed in place), so that a line of stores by other copies is waited
+// through, up to kMostWaits waits in all. The system wakes every waiter
+// when a lock is released, in no set order, so a store may be passed over
+// a few times in a long line.
+class TStoreWait {
+public:
+    TStoreWait(const TFilePlace &place, int waitMs) : place_(place), waitMs_(waitMs) {
+        all_.start();
+        sinceProgress_.start();
+        mark_ = MarkOf(posix::Resolve(place));
+    }
+
+    // What is left of the wait since the last store that ended.
+    int Left() const { return std::max(0, waitMs_ - int(sinceProgress_.elapsed())); }
+
+    // Whether another store ended since the last look, while the waits in
+    // all last: then the wait starts again.
+    bool Progressed() {
+        const TMark now = MarkOf(posix::Resolve(place_));
+        if (now == mark_ || all_.elapsed() >= qint64(waitMs_) * kMostWaits)
+            return false;
+        mark_ = now;
+        sinceProgress_.restart();
+        return true;
+    }
+
+    // After a look that found the file replaced or made meanwhile.
+    bool KeepWaiting() { return Progressed() || sinceProgress_.elapsed() < waitMs_; }
+
+private:
+    static constexpr int kMostWaits = 10;
+    const TFilePlace &place_;
+    const int waitMs_;
+    QElapsedTimer all_;
+    QElapsedTimer sinceProgress_;
+    TMark mark_;
+};
+
+// What a store locks: the target's file where it exists and the user may
+// write it, otherwise its folder, which must be readable to be locked.
+struct TLockable {
+    posix::TFd fd;
+    bool onFile = false;
+};
+
+enum class TOpened { Opened, Replaced, Failed };
+
+// Opens what a store locks for `target`, whose file was `seen`: Replaced
+// where the file is another one by now.
+TOpened OpenLockable(const posix::TTarget &target, const TWhich &seen, TLockable &lockable) {
+    if (seen.exists) {
+        lockable.fd.Reset(::openat(target.folder.get(), target.name.constData(),
+                                   O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {};
+        if (lockable.fd.Valid() && (::fstat(lockable.fd.get(), &st) != 0 ||
+                                    st.st_ino != seen.inode || st.st_dev != seen.device))
+            return TOpened::Replaced;
+        if (!lockable.fd.Valid() && !Refused(errno))
+            return TOpened::Failed;
+        lockable.onFile = lockable.fd.Valid();
+    }
+    if (!lockable.onFile)
+        lockable.fd.Reset(::openat(target.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return lockable.fd.Valid() ? TOpened::Opened : TOpened::Failed;
+}
+
+bool Lock(const TLockable &lockable, int waitMs) {
+    return lockable.onFile ? LockFile(lockable.fd.get(), F_WRLCK, waitMs)
+                           : LockFolder(lockable.fd.get(), waitMs);
+}
+
 } // namespace
 
 TStoreLock::TStoreLock(const TFilePlace &place, int waitMs) : native_(std::make_unique<TNative>()) {
-    // The wait is for a store that holds the lock without ending: it starts
-    // again whenever another store ended meanwhile (the file was replaced,
-    // or changed in place), so that a line of stores by other copies is
-    // waited through, up to kMostWaits waits in all. The system wakes every
-    // waiter when a lock is released, in no set order, so a store may be
-    // passed over a few times in a long line.
-    constexpr int kMostWaits = 10;
-    QElapsedTimer all;
-    all.start();
-    QElapsedTimer sinceProgress;
-    sinceProgress.start();
-    TMark mark = MarkOf(posix::Resolve(place));
-    const auto progressed = [&] {
-        const TMark now = MarkOf(posix::Resolve(place));
-        if (now == mark || all.elapsed() >= qint64(waitMs) * kMostWaits)
-            return false;
-        mark = now;
-        sinceProgress.restart();
-        return true;
-    };
-    // After a look that found the file replaced or made meanwhile.
-    const auto keepWaiting = [&] { return progressed() || sinceProgress.elapsed() < waitMs; };
+    TStoreWait wait(place, waitMs);
     for (;;) {
-        const int left = std::max(0, waitMs - int(sinceProgress.elapsed()));
+        const int left = wait.Left();
         const std::optional<posix::TTarget> target = posix::Resolve(place);
         if (!target)
             return; // nothing that could be written
         const TWhich seen = WhichOf(*target);
-        posix::TFd fd;
-        bool onFile = false;
-        if (seen.exists) {
-            fd.Reset(::openat(target->folder.get(), target->name.constData(),
-                              O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-            struct stat st {};
-            if (fd.Valid() && (::fstat(fd.get(), &st) != 0 || st.st_ino != seen.inode ||
-                               st.st_dev != seen.device)) {
-                if (keepWaiting())
-                    continue; // replaced since it was looked at
-                return;
-            }
-            if (!fd.Valid() && !Refused(errno))
-                return;
-            onFile = fd.Valid();
-        }
-        bool locked = false;
-        if (onFile) {
-            locked = LockFile(fd.get(), F_WRLCK, left);
-        } else {
-            // No file the user may write: the folder, which must be
-            // readable to be locked.
-            fd.Reset(::openat(target->folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            if (!fd.Valid())
-                return;
-            locked = LockFolder(fd.get(), left);
-        }
-        if (!locked) {
-            if (errno == EWOULDBLOCK && progressed())
+        TLockable lockable;
+        const TOpened opened = OpenLockable(*target, seen, lockable);
+        if (opened == TOpened::Replaced && wait.KeepWaiting())
+            continue; // replaced since it was looked at
+        if (opened != TOpened::Opened)
+            return;
+        if (!Lock(lockable, left)) {
+            if (errno == EWOULDBLOCK && wait.Progressed())
                 continue; // the time ran out in a line of stores
             return;
         }
         const std::optional<posix::TTarget> now = posix::Resolve(place);
         if (now && WhichOf(*now) == seen) {
-            native_->fd = std::move(fd);
+            native_->fd = std::move(lockable.fd);
             locked_ = true;
             return;
         }
         // Replaced or made while this store waited.
-        if (!keepWaiting())
+        if (!wait.KeepWaiting())
             return;
     }
 }

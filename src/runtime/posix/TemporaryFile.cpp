@@ -1,7 +1,6 @@
 #include "runtime/posix/TemporaryFile.h"
 
 #include "runtime/TemporaryName.h"
-#include "runtime/WriteState.h"
 #include "runtime/posix/FileIo.h"
 
 #include <dirent.h>
@@ -96,8 +95,15 @@ mode_t FinalMode(const TTarget &target, const TWriteRules &rules) {
 }
 
 TReplacement::~TReplacement() {
-    if (!name_.isEmpty())
+    Cancel();
+}
+
+void TReplacement::Cancel() {
+    if (!name_.isEmpty()) {
         ::unlinkat(folder_, name_.constData(), 0);
+        name_.clear();
+    }
+    fd_.Reset(); // an unnamed one is gone with it
 }
 
 TBegin TReplacement::Begin(const TTarget &target, const TWriteRules &rules) {
@@ -160,7 +166,7 @@ bool TReplacement::Write(QByteArrayView piece) {
     return true;
 }
 
-bool TReplacement::Finish(const TTarget &target) {
+bool TReplacement::Commit(const TTarget &target) {
     if (SyncFile(fd_.get()) != 0)
         return false;
     if (name_.isEmpty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
-// The temporary file that replaces a target. The states it can be in:
+// The temporary file that replaces a target, as this system makes it (the
+// contract and its states: runtime/Replacement.h). What the states are here:
 //  - unnamed: made with O_TMPFILE in the target's folder, private (0600)
 //    from its creation; no other process can find it, and it is gone with
 //    its descriptor, however the program ends;
@@ -9,15 +10,11 @@
 //    private, and locked (flock) while this program writes it; an unnamed
 //    one is given such a name just before it replaces the target;
 //  - left over: a named one whose writer was killed: the user's, 0600,
-//    unlocked; removed by the next write of the same target once it is a
-//    few seconds old;
-//  - in place: renamed over the target, it is the file; it has no name of
-//    its own any more.
-// A temporary file that is given up (a failure, a writer destroyed
-// uncommitted) is removed at once.
+//    unlocked;
+//  - committed: synced, renamed over the target, the folder synced.
 
 #include "runtime/FileWriter.h"
-#include "runtime/WriteState.h"
+#include "runtime/Replacement.h"
 #include "runtime/posix/Descriptor.h"
 #include "runtime/posix/FilePlace.h"
 
@@ -45,13 +42,11 @@ public:
     TReplacement &operator=(const TReplacement &) = delete;
 
     // Makes the temporary file, with the target's owner, group and
-    // attributes; NotPossible where the folder admits none or they cannot be
-    // kept (then the file is written in place instead).
+    // attributes (NotPossible where they cannot be kept).
     TBegin Begin(const TTarget &target, const TWriteRules &rules);
-    // Appends a piece.
     bool Write(QByteArrayView piece);
-    // Synced, named and renamed over the target, the folder synced.
-    bool Finish(const TTarget &target);
+    bool Commit(const TTarget &target);
+    void Cancel();
 
 private:
     int folder_ = -1; // the target's, owned by it
@@ -60,5 +55,6 @@ private:
     mode_t mode_ = 0600;
     off_t written_ = 0;
 };
+static_assert(CReplacement<TReplacement, TTarget>);
 
 } // namespace runtime::posix

@@ -1,7 +1,6 @@
 #include "runtime/windows/Replacement.h"
 
 #include "runtime/TemporaryName.h"
-#include "runtime/WriteState.h"
 #include "runtime/windows/FileIo.h"
 #include "runtime/windows/Path.h"
 #include "runtime/windows/PrivateAccess.h"
@@ -181,10 +180,10 @@ void RemoveStaleTemporaries(const TTarget &target) {
 }
 
 TReplacement::~TReplacement() {
-    Discard();
+    Cancel();
 }
 
-void TReplacement::Discard() {
+void TReplacement::Cancel() {
     if (file_.Valid()) {
         DeleteThrough(file_.get());
         file_.Reset();
@@ -244,10 +243,8 @@ bool TReplacement::KeepWhatTheTargetIs(const TTarget &target) {
         (made.dwFileAttributes & FILE_ATTRIBUTE_ENCRYPTED) ==
             (target.attributes & FILE_ATTRIBUTE_ENCRYPTED) &&
         (!(target.attributes & FILE_ATTRIBUTE_COMPRESSED) || Compress(file_.get()));
-    if (!kept) {
+    if (!kept)
         errno = EACCES;
-        Discard();
-    }
     return kept;
 }
 
@@ -256,18 +253,16 @@ bool TReplacement::Write(QByteArrayView piece) {
         return true;
     if (!WriteAll(file_.get(), piece, written_)) {
         SetErrnoFromLastError();
-        Discard();
         return false;
     }
     written_ += piece.size();
     return true;
 }
 
-bool TReplacement::Finish(const TTarget &target) {
+bool TReplacement::Commit(const TTarget &target) {
     if (!FlushFile(file_.get())) {
         if (errno == 0)
             SetErrnoFromLastError();
-        Discard();
         return false;
     }
     // What the target is goes to the new file first, then the new file
@@ -289,10 +284,8 @@ bool TReplacement::Finish(const TTarget &target) {
     }
     // No longer hidden: from here on it is the file.
     ::SetFileInformationByHandle(file_.get(), FileBasicInfo, &basic, sizeof basic);
-    if (!RenameOver(file_.get(), target.path)) {
-        Discard();
+    if (!RenameOver(file_.get(), target.path))
         return false;
-    }
     file_.Reset();
     FlushFolder(target.folder);
     return true;

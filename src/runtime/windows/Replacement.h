@@ -1,16 +1,15 @@
 #pragma once
-// The temporary file that replaces a target on Windows: made beside it
-// under the program's temporary naming (a new name, never an existing file
-// or link), hidden while it is unfinished, opened for this writer alone (no
-// other process can open it while it is written), with the target's owner,
-// DACL, encryption and compression from the start (or, for a private file,
-// the user's own DACL), flushed, given the target's attributes and creation
-// time, then renamed over the target through its own handle. One that is
-// given up is removed through that handle; one that a killed writer left
-// is removed by the next write of the same target.
+// The temporary file that replaces a target, as Windows makes it (the
+// contract and its states: runtime/Replacement.h): hidden while it is
+// unfinished, opened for this writer alone (no other process can open it
+// while it is written), with the target's owner, DACL, encryption and
+// compression from the start (or, for a private file, the user's own
+// DACL), flushed, given the target's attributes and creation time, then
+// renamed over the target through its own handle. One that is cancelled
+// is removed through that handle.
 
 #include "runtime/FileWriter.h"
-#include "runtime/WriteState.h"
+#include "runtime/Replacement.h"
 #include "runtime/windows/FilePlace.h"
 #include "runtime/windows/Handle.h"
 
@@ -28,27 +27,23 @@ public:
     TReplacement(const TReplacement &) = delete;
     TReplacement &operator=(const TReplacement &) = delete;
 
-    // NotPossible where the folder admits no new file, or where what the
-    // target is cannot be given to one (then an existing file may be
-    // written in place).
     TBegin Begin(const TTarget &target, const TWriteRules &rules);
     bool Write(QByteArrayView piece);
-    // Flushed and renamed over the target.
-    bool Finish(const TTarget &target);
-    // Removes the temporary file after a failure.
-    void Discard();
+    bool Commit(const TTarget &target);
+    void Cancel();
 
 private:
     // Gives the new file what the existing target is that a write of new
     // content keeps (see TFileWriter): its owner and DACL, or for a private
-    // file the user's own, its encryption and compression. False (and the
-    // file gone) where any of it cannot be had.
+    // file the user's own, its encryption and compression. False where any
+    // of it cannot be had.
     bool KeepWhatTheTargetIs(const TTarget &target);
 
     THandle file_;
     qint64 written_ = 0;
     bool privateFile_ = false;
 };
+static_assert(CReplacement<TReplacement, TTarget>);
 
 // Renames the open `file` (opened with DELETE access) to `path` in its own
 // folder, replacing a file there. Where the system allows it, even a target

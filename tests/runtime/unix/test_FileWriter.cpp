@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <limits>
@@ -32,15 +33,6 @@ int ModeOf(const QString &path) {
     return int(StatOf(path).st_mode & 07777);
 }
 
-// A settings-like file of about 4000 bytes with lines after the keys that
-// the program does not write.
-QByteArray OldSettings() {
-    QByteArray text("[Setting]\nChar1=1\nExclusionChar=abc\nOutput=5\n\n[Other]\n");
-    for (int i = 0; text.size() < 3990; ++i)
-        text += "Line" + QByteArray::number(i) + "=something the program never writes\n";
-    return text;
-}
-
 // A POSIX ACL as the kernel keeps it in system.posix_acl_access: the owner
 // rw, the named user `user` rw, the group r, the mask rw, others nothing.
 QByteArray AclGranting(uid_t user) {
@@ -58,6 +50,23 @@ QByteArray AclGranting(uid_t user) {
     entry(0x10, 6, quint32(-1));
     entry(0x20, 0, quint32(-1));
     return acl;
+}
+
+// The files inside `folder` that the process holds open, an unnamed
+// temporary file among them.
+QStringList HeldInside(const QString &folder) {
+    const QString inside = QFileInfo(folder).canonicalFilePath() + QLatin1Char('/');
+    QStringList held;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd :
+         fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t n = ::readlink(Native(fds.filePath(fd)).constData(), target, sizeof target);
+        const QString path = n > 0 ? QFile::decodeName(QByteArray(target, n)) : QString();
+        if (path.startsWith(inside))
+            held << path;
+    }
+    return held;
 }
 
 QByteArray Attribute(const QString &path, const char *name) {
@@ -239,6 +248,35 @@ private slots:
         QVERIFY(!saved);
         QCOMPARE(ReadAll(Path()), QByteArray("old\r\n"));
         QCOMPARE(Entries(), QStringList{QStringLiteral("list.txt")});
+    }
+
+    // A replacement that fails is given up at once, while its writer is
+    // still there: no name of it in the folder, nothing of it held open.
+    void failedReplacementIsGivenUpAtOnce_data() {
+        QTest::addColumn<bool>("atCommit");
+        QTest::newRow("a piece cannot be written") << false;
+        QTest::newRow("the commit's sync fails") << true;
+    }
+    void failedReplacementIsGivenUpAtOnce() {
+        QFETCH(bool, atCommit);
+        WriteAll(Path(), "old\r\n");
+        runtime::TFileWriter writer(runtime::TFilePlace::FromPath(Path()), {});
+        QVERIFY(writer.Write("new\r\n"));
+        QCOMPARE(HeldInside(dir_.path()).size(), 1); // the replacement under way
+        if (atCommit) {
+            runtime::SetSyncForTesting([](int) {
+                errno = EIO;
+                return -1;
+            });
+            QVERIFY(!writer.Commit());
+        } else {
+            const TFileSizeLimit limit(100);
+            QVERIFY(!writer.Write(QByteArray(200, 'x')));
+        }
+        QCOMPARE(writer.Error(), atCommit ? EIO : EFBIG);
+        QCOMPARE(Entries(), QStringList{QStringLiteral("list.txt")});
+        QCOMPARE(HeldInside(dir_.path()), QStringList());
+        QCOMPARE(ReadAll(Path()), QByteArray("old\r\n"));
     }
 
     // Written in place (the file has a second name), every way the write
@@ -709,8 +747,8 @@ private slots:
             return ::fsync(fd);
         });
         const mode_t oldMask = ::umask(0);
-        const bool saved = WriteFileContent(Path(), "secret\r\n",
-                                            privateFile ? TWriteRules::Private("\r\n") : TWriteRules{});
+        const bool saved = WriteFileContent(
+            Path(), "secret\r\n", privateFile ? TWriteRules::Private("\r\n") : TWriteRules{});
         ::umask(oldMask);
         runtime::SetSyncForTesting(nullptr);
         QVERIFY(saved);

@@ -7,6 +7,7 @@
 #include "runtime/StoreLock.h"
 #include "runtime/windows/User.h"
 #include "support/FileAccess.h"
+#include "support/Files.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -29,22 +30,9 @@ std::wstring Wide(const QString &path) {
     return QDir::toNativeSeparators(path).toStdWString();
 }
 
-QByteArray ReadAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QStringList Entries(const QString &folder) {
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// A settings-like file of about 4000 bytes.
-QByteArray OldSettings() {
-    QByteArray text("[Setting]\r\nChar1=1\r\nExclusionChar=abc\r\nOutput=5\r\n\r\n[Other]\r\n");
-    for (int i = 0; text.size() < 3990; ++i)
-        text += "Line" + QByteArray::number(i) + "=something the program never writes\r\n";
-    return text;
 }
 
 // Two contents that a kill must never mix.
@@ -231,7 +219,8 @@ private slots:
             if (!ShareWithEveryone(path))
                 QSKIP("this system keeps no security descriptors on files");
         }
-        QVERIFY(WriteFileContent(TFilePlace::FromPath(path), "pass\r\n", TWriteRules::Private("\r\n")));
+        QVERIFY(
+            WriteFileContent(TFilePlace::FromPath(path), "pass\r\n", TWriteRules::Private("\r\n")));
         QCOMPARE(ReadAll(path), QByteArray("pass\r\n"));
         const TPrivacy privacy = PrivacyOf(path);
         if (!privacy.known)

@@ -1,14 +1,10 @@
-#include "runtime/FileWriter.h"
+#include "runtime/windows/InPlace.h"
 
 #include "runtime/InPlaceWrite.h"
 #include "runtime/Wipe.h"
-#include "runtime/WriteState.h"
 #include "runtime/windows/ContentLock.h"
 #include "runtime/windows/FileIo.h"
-#include "runtime/windows/FilePlace.h"
 #include "runtime/windows/Path.h"
-#include "runtime/windows/PrivateAccess.h"
-#include "runtime/windows/Replacement.h"
 
 #include <atomic>
 #include <cerrno>
@@ -93,12 +89,10 @@ bool ReserveRoom(HANDLE file, qint64 size) {
     return false;
 }
 
-// Writes `content` over the file where it stands (a folder that admits no
-// new file): the old bytes are read first and put back when anything
-// fails, wiped when done. The program's own readers wait for the store's
-// lock.
-TInPlace WriteInPlace(const windows::TTarget &target, QByteArrayView content,
-                      const TWriteRules &rules) {
+} // namespace
+
+TInPlace windows::WriteInPlace(const TTarget &target, QByteArrayView content,
+                               const TWriteRules &rules) {
     InPlaceStep("open");
     THandle file(::CreateFileW(target.path.c_str(), GENERIC_READ | GENERIC_WRITE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -147,70 +141,6 @@ TInPlace WriteInPlace(const windows::TTarget &target, QByteArrayView content,
     const bool restored = PutBack(written, *old);
     errno = error;
     return restored ? TInPlace::Failed : TInPlace::Damaged;
-}
-
-} // namespace
-
-struct TFileWriter::TState : TWriteState<windows::TReplacement> {
-    std::optional<windows::TTarget> target;
-    TWriteRules rules;
-};
-
-TFileWriter::TFileWriter(const TFilePlace &place, const TWriteRules &rules)
-    : d_(std::make_unique<TState>()) {
-    d_->rules = rules;
-    errno = 0;
-    d_->target = windows::Resolve(place);
-    if (!d_->target) {
-        d_->Fail();
-        return;
-    }
-    windows::TTarget &target = *d_->target;
-    if (target.exists && (target.attributes & FILE_ATTRIBUTE_READONLY)) {
-        errno = EACCES;
-        d_->Fail();
-        return;
-    }
-    if (!target.throughLink)
-        windows::RemoveStaleTemporaries(target);
-    // Other names (hard links) and named streams are kept only by a write
-    // in place. A private file is written in place only where nobody else
-    // may open it, and never with other names, which keep the old file.
-    if (target.exists)
-        windows::ReadNamesAndStreams(target);
-    TTargetFacts facts;
-    facts.exists = target.exists;
-    facts.keptOnlyInPlace = target.links > 1 || target.namedStreams;
-    facts.mayWriteInPlace = true;
-    if (target.exists && rules.privateFile) {
-        THandle file(::CreateFileW(target.path.c_str(), READ_CONTROL,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-        facts.mayWriteInPlace =
-            target.links == 1 && file.Valid() && windows::OpenToTheUserAlone(file.get());
-    }
-    d_->Choose(facts, [&] { return d_->replacement.Begin(target, rules); });
-}
-
-TFileWriter::~TFileWriter() = default;
-
-bool TFileWriter::Write(QByteArrayView piece) {
-    return d_->Write(piece);
-}
-
-bool TFileWriter::Commit(QByteArrayView last) {
-    errno = 0;
-    return d_->Commit(
-        last, [this] { return d_->replacement.Finish(*d_->target); },
-        [this](QByteArrayView content) { return WriteInPlace(*d_->target, content, d_->rules); });
-}
-
-bool TFileWriter::Damaged() const {
-    return d_->damaged;
-}
-
-int TFileWriter::Error() const {
-    return d_->error;
 }
 
 } // namespace runtime

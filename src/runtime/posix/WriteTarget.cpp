@@ -1,0 +1,65 @@
+#include "runtime/WriteTarget.h"
+#include "runtime/posix/FilePlace.h"
+#include "runtime/posix/InPlace.h"
+#include "runtime/posix/TemporaryFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace runtime {
+
+namespace {
+
+// Whether the user may write the target at all: a file the user may not
+// write is refused, and in a shared folder another user's file is not
+// written, neither replaced nor in place (the kernel's fs.protected_regular).
+bool MayWrite(const posix::TTarget &target) {
+    if (!target.exists)
+        return true;
+    if (::faccessat(target.folder.get(), target.name.constData(), W_OK, AT_EACCESS) != 0)
+        return false;
+    if (posix::IsSharedFolder(target.folderStatus) && target.file.st_uid != ::geteuid() &&
+        target.file.st_uid != target.folderStatus.st_uid) {
+        errno = EACCES;
+        return false;
+    }
+    return true;
+}
+
+TTargetFacts FactsOf(const posix::TTarget &target, const TWriteRules &rules) {
+    // A file with other names is written in place, so that they all keep
+    // naming it; but not in a sticky folder that every user may write,
+    // where another user may have made the other name to have the file
+    // written: there it is replaced, and the other names keep the old file.
+    const bool everyoneWrites =
+        posix::IsSharedFolder(target.folderStatus) && (target.folderStatus.st_mode & S_IWOTH) != 0;
+    // A file of secrets is written in place only where nobody else can have
+    // it open: otherwise a descriptor opened before the save would read the
+    // secrets. Where it has other names it is replaced, and they keep the
+    // old file (as editors split them off).
+    TTargetFacts facts;
+    facts.exists = target.exists;
+    facts.mayWriteInPlace = rules.privateFile ? posix::OpenToTheUserAlone(target)
+                                              : !(target.file.st_nlink > 1 && everyoneWrites);
+    facts.keptOnlyInPlace = target.file.st_nlink > 1;
+    return facts;
+}
+
+} // namespace
+
+std::unique_ptr<TWriteTarget> OpenWriteTarget(const TFilePlace &place, const TWriteRules &rules) {
+    std::optional<posix::TTarget> target = posix::Resolve(place);
+    if (!target || !MayWrite(*target))
+        return nullptr;
+    if (!target->throughLink)
+        posix::RemoveStaleTemporaries(target->folder.get(), target->name);
+    const TTargetFacts facts = FactsOf(*target, rules);
+    return std::make_unique<
+        TSystemWriteTarget<posix::TTarget, posix::TReplacement, posix::WriteInPlace>>(
+        std::move(*target), rules, facts);
+}
+
+} // namespace runtime
