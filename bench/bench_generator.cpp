@@ -124,7 +124,7 @@ void BM_Keystream(benchmark::State &state) {
     }
     using runtime::TChaChaRandom;
     const double bytes = double(state.range(0)) * double(state.range(1)) * BytesPerCharacter();
-    const auto blocks = std::uint64_t(bytes / TChaChaRandom::kServedBytes) + 1;
+    const auto blocks = std::uint64_t(bytes / TChaChaRandom::kUsableBytes) + 1;
     unsigned char key[TChaChaRandom::kKeyBytes];
     randombytes_buf(key, sizeof key);
     alignas(64) unsigned char buffer[TChaChaRandom::kBufferBytes] = {};
@@ -137,7 +137,7 @@ void BM_Keystream(benchmark::State &state) {
     sodium_memzero(key, sizeof key);
     sodium_memzero(buffer, sizeof buffer);
     state.SetBytesProcessed(std::int64_t(state.iterations()) *
-                            std::int64_t(blocks * TChaChaRandom::kServedBytes));
+                            std::int64_t(blocks * TChaChaRandom::kUsableBytes));
 }
 BENCHMARK(BM_Keystream)->Args({50000, 128})->Unit(benchmark::kMillisecond)->UseRealTime();
 

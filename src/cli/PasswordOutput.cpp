@@ -6,7 +6,7 @@
 #include "cli/SheetRows.h"
 #include "engine/generator.h"
 #include "runtime/CodePage.h"
-#include "runtime/FilePlace.h"
+#include "runtime/FilePath.h"
 #include "runtime/StandardStreams.h"
 #include "runtime/Wipe.h"
 #include "storage/ListFile.h"
@@ -142,9 +142,9 @@ template <class File> TExitStatus FileFailed(const QString &path, const File &fi
 }
 
 TExitStatus SaveWorkbook(const TCliRequest &request, const TNameList *names,
-                         const runtime::TFilePlace &place) {
+                         const runtime::TFilePath &output) {
     TSheetRows rows(names, request.longest);
-    TWorkbookFile file(place, rows.MostBytes(request.count));
+    TWorkbookFile file(output, rows.MostBytes(request.count));
     if (file.Write(rows.Start()) &&
         MakeBlocks(request,
                    [&](const TPasswordList &list) { return file.AppendRows(list, rows); }) &&
@@ -166,19 +166,19 @@ TExitStatus WriteFile(const TCliRequest &request, const TNameList *names) {
     } else if (errno != 0) {
         return SaveFailed(path, errno);
     }
-    const runtime::TFilePlace place = runtime::TFilePlace::FromNativePath(request.outputPath);
-    if (const runtime::TNameFault fault = runtime::NameFault(place.name);
+    const runtime::TFilePath output = runtime::TFilePath::FromNativePath(request.outputPath);
+    if (const runtime::TNameFault fault = runtime::NameFault(output.name);
         fault != runtime::TNameFault::None)
         return SaveFailed(path, NameFaultText(fault));
     if (request.format == TListFormat::Xlsx)
-        return SaveWorkbook(request, names, place);
+        return SaveWorkbook(request, names, output);
     // A list of lines is the file the window saves, with the system's text
     // mark; the tables and JSON have their own start.
     TListRows rows =
         Rows(request, names,
              request.format == TListFormat::Lines ? runtime::NewTextFileMark() : QByteArrayView(),
              kListLineEnd);
-    TListFile file(place, rows.Start());
+    TListFile file(output, rows.Start());
     if (MakeBlocks(request,
                    [&](const TPasswordList &list) { return file.AppendRows(list, rows); }) &&
         file.Commit(rows.End()))

@@ -23,12 +23,12 @@ bool TemporaryFilesRefused() {
 }
 
 // What a file write does with its pieces, the same on every system: they go
-// to the replacement as they come, or are gathered for a write in place,
+// to the replacement as they come, or are gathered for a direct write,
 // and the first failure ends the write.
 struct TFileWriter::TState {
-    enum class TMode { Failed, Replace, InPlace } mode = TMode::Failed;
+    enum class TMode { Failed, Replace, Direct } mode = TMode::Failed;
     std::unique_ptr<TWriteTarget> target; // none where it cannot be written
-    QByteArray content;                   // written in place: all of it first
+    QByteArray content;                   // written directly: all of it first
     bool damaged = false;
     int error = 0; // what the system said of the first failure
 
@@ -59,8 +59,8 @@ struct TFileWriter::TState {
     // place and cannot be replaced is refused (EACCES).
     void Choose() {
         const TTargetFacts facts = target->Facts();
-        if (facts.exists && facts.keptOnlyInPlace && facts.mayWriteInPlace) {
-            mode = TMode::InPlace;
+        if (facts.exists && facts.keptOnlyByDirectWrite && facts.mayWriteDirectly) {
+            mode = TMode::Direct;
             return;
         }
         const TBegin begun = target->BeginReplacement();
@@ -74,8 +74,8 @@ struct TFileWriter::TState {
             Fail();
             break;
         case TBegin::NotPossible:
-            if (facts.exists && facts.mayWriteInPlace) {
-                mode = TMode::InPlace;
+            if (facts.exists && facts.mayWriteDirectly) {
+                mode = TMode::Direct;
             } else {
                 if (facts.exists)
                     errno = EACCES; // a file others may have open, where no new one can go
@@ -92,7 +92,7 @@ struct TFileWriter::TState {
             if (!target->WriteReplacement(piece))
                 Fail();
             break;
-        case TMode::InPlace:
+        case TMode::Direct:
             AppendWithoutCopies(content, piece);
             break;
         case TMode::Failed:
@@ -101,21 +101,21 @@ struct TFileWriter::TState {
         return mode != TMode::Failed;
     }
 
-    // Writes `last` and puts the file in place, once.
+    // Writes `last` and commits the file, once.
     bool Commit(QByteArrayView last) {
         bool done = false;
         switch (mode) {
         case TMode::Replace:
             done = target->WriteReplacement(last) && target->CommitReplacement();
             break;
-        case TMode::InPlace: {
+        case TMode::Direct: {
             // A content given whole is written from where it lies.
             if (!content.isEmpty())
                 AppendWithoutCopies(content, last);
-            const TInPlace result =
-                target->WriteInPlace(content.isEmpty() ? last : QByteArrayView(content));
-            done = result == TInPlace::Written;
-            damaged = result == TInPlace::Damaged;
+            const TDirectWrite result =
+                target->WriteDirectly(content.isEmpty() ? last : QByteArrayView(content));
+            done = result == TDirectWrite::Written;
+            damaged = result == TDirectWrite::Damaged;
             break;
         }
         case TMode::Failed:
@@ -128,10 +128,10 @@ struct TFileWriter::TState {
     }
 };
 
-TFileWriter::TFileWriter(const TFilePlace &place, const TWriteRules &rules)
+TFileWriter::TFileWriter(const TFilePath &file, const TWriteRules &rules)
     : d_(std::make_unique<TState>()) {
     errno = 0;
-    d_->target = OpenWriteTarget(place, rules);
+    d_->target = OpenWriteTarget(file, rules);
     if (d_->target)
         d_->Choose();
     else
@@ -157,12 +157,12 @@ int TFileWriter::Error() const {
     return d_->error;
 }
 
-bool WriteFileContent(const TFilePlace &place, QByteArrayView content, const TWriteRules &rules) {
-    return TFileWriter(place, rules).Commit(content);
+bool WriteFileContent(const TFilePath &file, QByteArrayView content, const TWriteRules &rules) {
+    return TFileWriter(file, rules).Commit(content);
 }
 
 bool WriteFileContent(const QString &path, QByteArrayView content, const TWriteRules &rules) {
-    return WriteFileContent(TFilePlace::FromPath(path), content, rules);
+    return WriteFileContent(TFilePath::FromPath(path), content, rules);
 }
 
 } // namespace runtime

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/FilePlace.h"
+#include "runtime/FilePath.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -43,12 +43,12 @@ struct TWriteRules {
 // for a private file), its ACL and its other extended attributes (on
 // Windows: its owner, DACL, attributes, creation time, encryption and
 // compression), and a new file gets the rules' mode (less the umask). An
-// existing file that the user may write is written in place instead where
+// existing file that the user may write is written directly instead where
 // no temporary file can be made (a folder the user may not write), where
 // the owner or the attributes cannot be kept, or where it has other names
 // (hard links; not in a sticky folder that every user may write, where
 // such a file is replaced) or, on Windows, named streams. A
-// private file (a list) is written in place only where nobody else can have
+// private file (a list) is written directly only where nobody else can have
 // it open (the user's own, one name, no rights for others, no ACL): with
 // other names it is replaced, and where it cannot be replaced the write
 // fails. In place, the pieces are gathered first, the room for them is made
@@ -65,20 +65,20 @@ struct TWriteRules {
 // A failure (no access, no room, a failed write or sync, something other
 // than a regular file at the target, a link that may not be followed)
 // leaves the target exactly as it was, with one exception that Damaged()
-// reports: a write in place that failed part-way and whose old bytes could
+// reports: a direct write that failed part-way and whose old bytes could
 // not be put back either. Temporary files that killed writes left in the
 // target's own folder are removed: only the user's, of exactly the
 // program's naming for that target, mode 0600, and in use by no write.
 class TFileWriter {
 public:
-    TFileWriter(const TFilePlace &place, const TWriteRules &rules);
+    TFileWriter(const TFilePath &file, const TWriteRules &rules);
     ~TFileWriter();
     TFileWriter(const TFileWriter &) = delete;
     TFileWriter &operator=(const TFileWriter &) = delete;
 
     // False once anything failed.
     bool Write(QByteArrayView piece);
-    // Writes `last` as the final piece and puts the file in place. A content
+    // Writes `last` as the final piece and commits the file. A content
     // given whole (Commit alone) is written from where it lies.
     bool Commit(QByteArrayView last = {});
     // Whether a failed Commit left the file neither old nor new.
@@ -94,7 +94,7 @@ private:
 };
 
 // The one-piece case: TFileWriter(place, rules).Commit(content).
-bool WriteFileContent(const TFilePlace &place, QByteArrayView content, const TWriteRules &rules);
+bool WriteFileContent(const TFilePath &file, QByteArrayView content, const TWriteRules &rules);
 // The same for a file given by its path.
 bool WriteFileContent(const QString &path, QByteArrayView content, const TWriteRules &rules = {});
 
@@ -102,10 +102,10 @@ bool WriteFileContent(const QString &path, QByteArrayView content, const TWriteR
 using TSyncFunction = int (*)(int fd);
 void SetSyncForTesting(TSyncFunction sync);
 
-// Tests see each step of a write in place (its name, before the system call
+// Tests see each step of a direct write (its name, before the system call
 // it stands for), so that they can fail or end the process there.
 using TStepFunction = void (*)(const char *step);
-void SetInPlaceStepForTesting(TStepFunction step);
+void SetDirectWriteStepForTesting(TStepFunction step);
 
 // Tests make every folder refuse a temporary file, to reach the write in
 // place where the system gives them no folder that refuses one (wine).

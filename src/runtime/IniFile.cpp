@@ -1,17 +1,17 @@
 #include "runtime/IniFile.h"
 
+#include "runtime/FileLock.h"
 #include "runtime/FileWriter.h"
 #include "runtime/IniText.h"
 #include "runtime/IntegerRule.h"
-#include "runtime/StoreLock.h"
 #include "runtime/UserFolders.h"
 
 namespace runtime {
 
 namespace {
 
-// How long a store waits for another copy's store into the same file, and a
-// read for a store to end.
+// How long a write waits for another copy's write into the same file, and a
+// read for a write to end.
 constexpr int kLockWaitMs = 2000;
 
 bool HasLineBreak(QStringView value) {
@@ -21,22 +21,23 @@ bool HasLineBreak(QStringView value) {
 // Where a file whose folders are still to be made would first be made: the
 // uppermost missing folder, in the nearest folder that is there; the file
 // itself where its folder is there.
-TFilePlace FirstToMake(TFilePlace place) {
+TFilePath FirstToMake(TFilePath file) {
     for (;;) {
-        const TFilePlace folder = TFilePlace::FromNativePath(place.folderPath);
-        if (folder.name.isEmpty() || folder.folderPath == place.folderPath || SomethingAt(folder))
-            return place;
-        place = folder;
+        const TFilePath folder = TFilePath::FromNativePath(file.directoryPath);
+        if (folder.name.isEmpty() || folder.directoryPath == file.directoryPath ||
+            SomethingAt(folder))
+            return file;
+        file = folder;
     }
 }
 
 } // namespace
 
 TIniFile::TIniFile(QString fileName)
-    : place_(TFilePlace::FromPath(fileName)), fileName_(std::move(fileName)) {}
+    : filePath_(TFilePath::FromPath(fileName)), fileName_(std::move(fileName)) {}
 
-TIniFile::TIniFile(TFilePlace place, QString displayName, TIniFileRules rules)
-    : place_(std::move(place)), fileName_(std::move(displayName)), rules_(rules) {}
+TIniFile::TIniFile(TFilePath file, QString displayName, TIniFileRules rules)
+    : filePath_(std::move(file)), fileName_(std::move(displayName)), rules_(rules) {}
 
 QString TIniSection::ReadString(QStringView key, const QString &defaultValue) const {
     for (qsizetype k = 0; k < keys_.size(); ++k)
@@ -55,7 +56,7 @@ bool TIniSection::ReadBool(QStringView key, bool defaultValue) const {
 
 std::optional<TIniSection> TIniFile::ReadSection(QStringView section,
                                                  const QStringList &keys) const {
-    const std::optional<QByteArray> content = ReadBetweenStores(place_, kLockWaitMs);
+    const std::optional<QByteArray> content = ReadBetweenWrites(filePath_, kLockWaitMs);
     if (!content)
         return std::nullopt;
     TIniSection read;
@@ -82,11 +83,11 @@ bool TIniFile::ReadBool(QStringView section, QStringView key, bool defaultValue)
 }
 
 void TIniFile::ThrowCannotWrite() const {
-    // Lasting where the file, or the first of the folders still to be made
+    // Permanent where the file, or the first of the folders still to be made
     // for it, may not be made or written.
-    const bool lasting =
-        WritingRefused(rules_.makeFolder && !place_.folder ? FirstToMake(place_) : place_);
-    throw EIniFileException(QStringLiteral("%1 に書き込めません").arg(fileName_), lasting);
+    const bool permanent = WritingRefused(
+        rules_.makeFolder && !filePath_.directory ? FirstToMake(filePath_) : filePath_);
+    throw EIniFileException(QStringLiteral("%1 に書き込めません").arg(fileName_), permanent);
 }
 
 void TIniFile::WriteString(QStringView section, QStringView key, QStringView value) {
@@ -94,22 +95,22 @@ void TIniFile::WriteString(QStringView section, QStringView key, QStringView val
 }
 
 void TIniFile::WriteStrings(QStringView section, const QList<std::pair<QString, QString>> &values) {
-    // Two copies of the program storing at once must not lose each other's
+    // Two copies of the program writing at once must not lose each other's
     // keys between reading the file and replacing it, nor a reader see a
-    // file written in place half-way; nothing is written without the lock.
+    // file written directly half-way; nothing is written without the lock.
     // The lock is taken in the file's folder, so a folder still to be made
     // is made first.
-    if (rules_.makeFolder && !place_.folder)
-        MakeFolders(place_.folderPath);
-    const TStoreLock lock(place_, kLockWaitMs);
+    if (rules_.makeFolder && !filePath_.directory)
+        MakeFolders(filePath_.directoryPath);
+    const TFileLock lock(filePath_, kLockWaitMs);
     if (!lock.Locked())
         ThrowCannotWrite();
 
-    // What the file holds now (read past the lock, which this store holds):
+    // What the file holds now (read past the lock, which this write holds):
     // nothing when it is missing; a write to anything but a regular file
     // fails.
     QByteArray content;
-    if (const std::optional<QByteArray> current = ReadRegularFile(place_))
+    if (const std::optional<QByteArray> current = ReadRegularFile(filePath_))
         content = *current;
 
     // All keys in one replacement...
@@ -132,7 +133,7 @@ void TIniFile::WriteStrings(QStringView section, const QList<std::pair<QString, 
         rules.newFileMode = 0600;
         rules.privateFile = true;
     }
-    if (whole && WriteFileContent(place_, updated, rules))
+    if (whole && WriteFileContent(filePath_, updated, rules))
         return;
 
     // ...and where that fails, key by key, so that the keys before the one
@@ -140,7 +141,7 @@ void TIniFile::WriteStrings(QStringView section, const QList<std::pair<QString, 
     for (const auto &[key, value] : values) {
         const std::optional<QByteArray> next =
             HasLineBreak(value) ? std::nullopt : ini::WithValue(content, section, key, value);
-        if (!next || !WriteFileContent(place_, *next, rules))
+        if (!next || !WriteFileContent(filePath_, *next, rules))
             ThrowCannotWrite();
         content = *next;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "runtime/Exception.h"
-#include "runtime/FilePlace.h"
+#include "runtime/FilePath.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,19 +14,19 @@
 
 namespace runtime {
 
-// A write to the INI file that could not be done. Lasting where trying
+// A write to the INI file that could not be done. Permanent where trying
 // again cannot help: the user may neither write the file nor make one in its
 // folder (a read-only install, a read-only file system); otherwise the
 // cause may pass (a lock held, a full disk, something in the file's place).
 class EIniFileException : public Exception {
 public:
-    explicit EIniFileException(const QString &message, bool lasting = false)
-        : Exception(message), lasting_(lasting) {}
+    explicit EIniFileException(const QString &message, bool permanent = false)
+        : Exception(message), permanent_(permanent) {}
 
-    bool Lasting() const { return lasting_; }
+    bool Permanent() const { return permanent_; }
 
 private:
-    bool lasting_;
+    bool permanent_;
 };
 
 // Some keys of one section as an INI file held them at one moment: what
@@ -64,7 +64,7 @@ struct TIniFileRules {
 // Writes replace the file atomically and durably where the folder allows a
 // temporary file, and otherwise write a writable file in place (see
 // TFileWriter), under a lock that every copy of the program takes (see
-// TStoreLock), and reads wait for a store that holds it. A write that cannot
+// TFileLock), and reads wait for a write that holds it. A write that cannot
 // be done, or whose lock cannot be had, raises EIniFileException with the
 // file's name and leaves the file as it was.
 class TIniFile {
@@ -72,14 +72,14 @@ public:
     explicit TIniFile(QString fileName);
     // A file reached through its place (a folder held open, bytes for its
     // name), shown to the user as `displayName`, made as `rules` say.
-    TIniFile(TFilePlace place, QString displayName, TIniFileRules rules = {});
+    TIniFile(TFilePath file, QString displayName, TIniFileRules rules = {});
 
     const QString &FileName() const { return fileName_; }
-    const TFilePlace &Place() const { return place_; }
+    const TFilePath &FilePath() const { return filePath_; }
 
     // The keys of `section` in one read: the file opened once and read whole
-    // under one read lock (see ReadBetweenStores), so that every value comes
-    // from the same store. None when there is no regular file there that
+    // under one read lock (see ReadBetweenWrites), so that every value comes
+    // from the same write. None when there is no regular file there that
     // can be read.
     std::optional<TIniSection> ReadSection(QStringView section, const QStringList &keys) const;
 
@@ -105,7 +105,7 @@ public:
 private:
     [[noreturn]] void ThrowCannotWrite() const;
 
-    TFilePlace place_;
+    TFilePath filePath_;
     QString fileName_;
     TIniFileRules rules_;
 };

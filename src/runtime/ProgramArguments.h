@@ -8,7 +8,7 @@
 namespace runtime {
 
 // The program's command line, each argument as bytes in the form that paths
-// take (FilePlace.h): as the system passed them on Unix, UTF-8 on Windows
+// take (FilePath.h): as the system passed them on Unix, UTF-8 on Windows
 // (read from the wide command line, so that names in any script come
 // through).
 QList<QByteArray> ProgramArguments(int argc, char *argv[]);

@@ -49,7 +49,7 @@ void MakeKeystreamBlock(unsigned char *block, unsigned char *key) {
 }
 
 void TChaChaRandom::Refill() {
-    // The new block overwrites every byte of the one before, served or not.
+    // The new block overwrites every byte of the one before, consumed or not.
     MakeKeystreamBlock(buffer_, key_);
     ++blocks_;
     pos_ = kKeyBytes;

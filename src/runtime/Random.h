@@ -71,7 +71,7 @@ public:
     // The stream is made a block of this many bytes at a time...
     static constexpr std::size_t kBufferBytes = 4096;
     // ...of which this many are served, after the next block's key.
-    static constexpr std::size_t kServedBytes = kBufferBytes - kKeyBytes;
+    static constexpr std::size_t kUsableBytes = kBufferBytes - kKeyBytes;
 
     // Seeded from the operating system's entropy.
     TChaChaRandom();
@@ -100,21 +100,21 @@ public:
     // Bulk access for tight loops that draw single bytes: the caller reads
     // the bytes not yet served [Next(), End()) of the block's servable ones
     // [Begin(), End()) through a pointer of its own and hands back how far
-    // it read with Served(). What it read stays in the buffer until
+    // it read with Consume(). What it read stays in the buffer until
     // NextBlock() overwrites the whole block with the next one (and gives
-    // its start), or until WipeServed() when the caller is done. Draws
+    // its start), or until WipeConsumed() when the caller is done. Draws
     // through Take() or RandomBelow() may come between, not while the
     // caller holds its own pointer.
     const unsigned char *Begin() const { return buffer_ + kKeyBytes; }
     const unsigned char *Next() const { return buffer_ + pos_; }
     const unsigned char *End() const { return buffer_ + kBufferBytes; }
-    void Served(const unsigned char *to) { pos_ = std::size_t(to - buffer_); }
+    void Consume(const unsigned char *to) { pos_ = std::size_t(to - buffer_); }
     const unsigned char *NextBlock() {
         Refill();
         return Begin();
     }
     // Wipes every byte of the block that has been handed out.
-    void WipeServed() { std::memset(buffer_ + kKeyBytes, 0, pos_ - kKeyBytes); }
+    void WipeConsumed() { std::memset(buffer_ + kKeyBytes, 0, pos_ - kKeyBytes); }
     // A number that changes with every new block, so that a caller can
     // tell whether the block it worked on is still the one in the buffer.
     std::uint64_t Blocks() const { return blocks_; }

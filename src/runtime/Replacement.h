@@ -27,7 +27,7 @@ bool TemporaryFilesRefused();
 
 // How a replacement's start went: NotPossible where the folder admits no
 // new file, or where what the target carries cannot be given to one (then
-// an existing file may be written in place instead).
+// an existing file may be written directly instead).
 enum class TBegin { Begun, Failed, NotPossible };
 
 // A replacement of a system whose targets are TTarget: Begin makes the

@@ -13,7 +13,7 @@ class EIniFileException;
 class TRandomSource;
 class TChaChaRandom;
 class TIniFile;
-class TFolder;
-struct TFilePlace;
+class TDirectory;
+struct TFilePath;
 
 } // namespace runtime

@@ -3,9 +3,9 @@
 // file is written the same way on every system): it finds the target, tells
 // what chooses between replacing it and writing it where it stands, and
 // does either. Each system's folder gives OpenWriteTarget with its target,
-// its replacement (runtime/Replacement.h) and its write in place.
+// its replacement (runtime/Replacement.h) and its direct write.
 
-#include "runtime/FilePlace.h"
+#include "runtime/FilePath.h"
 #include "runtime/FileWriter.h"
 #include "runtime/Replacement.h"
 
@@ -20,17 +20,17 @@ namespace runtime {
 // it and writing it where it stands.
 struct TTargetFacts {
     bool exists = false;
-    // Whether it may be written in place: a private file (a list) only where
+    // Whether it may be written directly: a private file (a list) only where
     // nobody else can have it open; any other file unless its other names
     // may have been made by another user to have it written.
-    bool mayWriteInPlace = false;
-    // Whether only a write in place keeps what it is: other names (hard
+    bool mayWriteDirectly = false;
+    // Whether only a direct write keeps what it is: other names (hard
     // links), or what a replacement would lose (Windows: named streams).
-    bool keptOnlyInPlace = false;
+    bool keptOnlyByDirectWrite = false;
 };
 
-// How a write in place ended.
-enum class TInPlace {
+// How a direct write ended.
+enum class TDirectWrite {
     Written,
     Failed,  // the file is exactly as it was
     Damaged, // the write failed part-way and the old bytes could not go back
@@ -51,19 +51,19 @@ public:
     virtual bool CommitReplacement() = 0;
     virtual void CancelReplacement() = 0;
     // Writes the whole content where the file stands.
-    virtual TInPlace WriteInPlace(QByteArrayView content) = 0;
+    virtual TDirectWrite WriteDirectly(QByteArrayView content) = 0;
 };
 
 // The target of a write of `place` under `rules`, found and looked at;
 // none (errno set) where the file may not be written at all (no access, a
 // link that may not be followed, something other than a regular file).
 // Temporary files that killed writes left beside it are removed.
-std::unique_ptr<TWriteTarget> OpenWriteTarget(const TFilePlace &place, const TWriteRules &rules);
+std::unique_ptr<TWriteTarget> OpenWriteTarget(const TFilePath &file, const TWriteRules &rules);
 
 // A system's write target, of its own kinds: the target TTarget, replaced
-// by a TReplacement, or written in place by `writeInPlace`.
+// by a TReplacement, or written directly by `writeDirectly`.
 template <class TTarget, CReplacement<TTarget> TReplacement,
-          TInPlace (*writeInPlace)(const TTarget &, QByteArrayView, const TWriteRules &)>
+          TDirectWrite (*writeDirectly)(const TTarget &, QByteArrayView, const TWriteRules &)>
 class TSystemWriteTarget final : public TWriteTarget {
 public:
     TSystemWriteTarget(TTarget target, const TWriteRules &rules, const TTargetFacts &facts)
@@ -74,8 +74,8 @@ public:
     bool WriteReplacement(QByteArrayView piece) override { return replacement_.Write(piece); }
     bool CommitReplacement() override { return replacement_.Commit(target_); }
     void CancelReplacement() override { replacement_.Cancel(); }
-    TInPlace WriteInPlace(QByteArrayView content) override {
-        return writeInPlace(target_, content, rules_);
+    TDirectWrite WriteDirectly(QByteArrayView content) override {
+        return writeDirectly(target_, content, rules_);
     }
 
 private:

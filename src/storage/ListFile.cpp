@@ -10,11 +10,11 @@ constexpr qsizetype kPieceBytes = qsizetype(64) * 1024;
 
 } // namespace
 
-TListFile::TListFile(const runtime::TFilePlace &place)
-    : TListFile(place, runtime::NewTextFileMark()) {}
+TListFile::TListFile(const runtime::TFilePath &path)
+    : TListFile(path, runtime::NewTextFileMark()) {}
 
-TListFile::TListFile(const runtime::TFilePlace &place, QByteArrayView start)
-    : writer_(place, runtime::TWriteRules::Private(kListLineEnd)) {
+TListFile::TListFile(const runtime::TFilePath &path, QByteArrayView start)
+    : writer_(path, runtime::TWriteRules::Private(kListLineEnd)) {
     piece_.reserve(kPieceBytes);
     writer_.Write(start);
 }
@@ -32,7 +32,7 @@ bool TListFile::Commit(QByteArrayView last) {
     return writer_.Commit(last);
 }
 
-bool SaveList(const TPasswordList &list, const runtime::TFilePlace &place) {
-    TListFile file(place);
+bool SaveList(const TPasswordList &list, const runtime::TFilePath &path) {
+    TListFile file(path);
     return file.Append(list) && file.Commit();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/FilePlace.h"
+#include "runtime/FilePath.h"
 #include "runtime/FileWriter.h"
 #include "storage/PasswordList.h"
 
@@ -23,8 +23,8 @@ inline constexpr QByteArrayView kListLineEnd("\r\n");
 
 class TListFile {
 public:
-    explicit TListFile(const runtime::TFilePlace &place);
-    TListFile(const runtime::TFilePlace &place, QByteArrayView start);
+    explicit TListFile(const runtime::TFilePath &path);
+    TListFile(const runtime::TFilePath &path, QByteArrayView start);
     ~TListFile();
     TListFile(const TListFile &) = delete;
     TListFile &operator=(const TListFile &) = delete;
@@ -36,7 +36,7 @@ public:
         return list.WriteRows(piece_, row,
                               [this](QByteArrayView piece) { return writer_.Write(piece); });
     }
-    // Puts the file in place, with `last` (no secret) at its end.
+    // Commits the file, with `last` (no secret) at its end.
     bool Commit(QByteArrayView last = {});
     // Whether a failed Commit left the file neither old nor new.
     bool Damaged() const { return writer_.Damaged(); }
@@ -48,5 +48,5 @@ private:
     QByteArray piece_;
 };
 
-// Saves the list at `place`: TListFile, Append, Commit.
-bool SaveList(const TPasswordList &list, const runtime::TFilePlace &place);
+// Saves the list at `path`: TListFile, Append, Commit.
+bool SaveList(const TPasswordList &list, const runtime::TFilePath &path);

@@ -40,7 +40,7 @@ TSettingsChoice ChooseSettingsFiles(const TSettingsFacts &facts) {
 TSettingsFiles SettingsFilesAt(TInstallKind install, const TSettingsPlaces &places) {
     const std::optional<runtime::TIniFile> user =
         places.userFolder ? std::optional(runtime::TIniFile(
-                                runtime::TFilePlace{{}, *places.userFolder, kSettingsName},
+                                runtime::TFilePath{{}, *places.userFolder, kSettingsName},
                                 runtime::PathText(*places.userFolder + '/' + kSettingsName),
                                 runtime::TIniFileRules::UsersOwn()))
                           : std::nullopt;
@@ -49,13 +49,13 @@ TSettingsFiles SettingsFilesAt(TInstallKind install, const TSettingsPlaces &plac
     TSettingsFacts facts;
     facts.install = install;
     facts.userKnown = user.has_value();
-    facts.userExists = user && runtime::SomethingAt(user->Place());
-    facts.besideKnown = beside && !beside->Place().name.isEmpty();
+    facts.userExists = user && runtime::SomethingAt(user->FilePath());
+    facts.besideKnown = beside && !beside->FilePath().name.isEmpty();
     // Where the program's folder is the package manager's, nothing is
     // looked for there.
     if (facts.besideKnown && install == TInstallKind::Portable) {
-        facts.besideExists = runtime::SomethingAt(beside->Place());
-        facts.besideRefused = runtime::WritingRefused(beside->Place());
+        facts.besideExists = runtime::SomethingAt(beside->FilePath());
+        facts.besideRefused = runtime::WritingRefused(beside->FilePath());
     }
 
     const TSettingsChoice choice = ChooseSettingsFiles(facts);
@@ -68,7 +68,7 @@ TSettingsFiles SettingsFilesAt(TInstallKind install, const TSettingsPlaces &plac
         case TSettingsWhere::Nowhere:
             break;
         }
-        return runtime::TIniFile(runtime::TFilePlace{}, QString::fromLatin1(kSettingsName));
+        return runtime::TIniFile(runtime::TFilePath{}, QString::fromLatin1(kSettingsName));
     };
     return {file(choice.store), file(choice.read)};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/FilePlace.h"
+#include "runtime/FilePath.h"
 #include "runtime/IniFile.h"
 
 #include <QByteArray>

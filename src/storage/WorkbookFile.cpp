@@ -12,8 +12,8 @@ constexpr qsizetype kPieceBytes = qsizetype(64) * 1024;
 
 } // namespace
 
-TWorkbookFile::TWorkbookFile(const runtime::TFilePlace &place, std::uint64_t mostSheetBytes)
-    : writer_(place, runtime::TWriteRules::Private(kListLineEnd)),
+TWorkbookFile::TWorkbookFile(const runtime::TFilePath &path, std::uint64_t mostSheetBytes)
+    : writer_(path, runtime::TWriteRules::Private(kListLineEnd)),
       book_([this](QByteArrayView bytes) { return writer_.Write(bytes); }, mostSheetBytes) {
     piece_.reserve(kPieceBytes);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/FilePlace.h"
+#include "runtime/FilePath.h"
 #include "runtime/FileWriter.h"
 #include "storage/PasswordList.h"
 #include "workbook/Workbook.h"
@@ -18,7 +18,7 @@
 class TWorkbookFile {
 public:
     // `mostSheetBytes`: what the sheet's text comes to at the most.
-    TWorkbookFile(const runtime::TFilePlace &place, std::uint64_t mostSheetBytes);
+    TWorkbookFile(const runtime::TFilePath &path, std::uint64_t mostSheetBytes);
     ~TWorkbookFile();
     TWorkbookFile(const TWorkbookFile &) = delete;
     TWorkbookFile &operator=(const TWorkbookFile &) = delete;
@@ -30,7 +30,7 @@ public:
         return list.WriteRows(piece_, row,
                               [this](QByteArrayView piece) { return book_.Write(piece); });
     }
-    // Ends the workbook and puts the file in place.
+    // Ends the workbook and commits the file.
     bool Commit();
     // Whether a failed Commit left the file neither old nor new.
     bool Damaged() const { return writer_.Damaged(); }

@@ -47,17 +47,17 @@ namespace {
 runtime::TIniFile FileBesideProgram(const QByteArray &name) {
     const runtime::TProgramFile &program = runtime::ProgramFile();
     if (program.path.isEmpty())
-        return runtime::TIniFile(runtime::TFilePlace{}, QStringLiteral("sortena.ini"));
-    runtime::TFilePlace place = program.place;
-    place.name = name;
-    const QByteArray folder = program.path.first(program.path.size() - program.place.name.size());
-    return runtime::TIniFile(place, runtime::PathText(folder + name));
+        return runtime::TIniFile(runtime::TFilePath{}, QStringLiteral("sortena.ini"));
+    runtime::TFilePath file = program.file;
+    file.name = name;
+    const QByteArray folder = program.path.first(program.path.size() - program.file.name.size());
+    return runtime::TIniFile(file, runtime::PathText(folder + name));
 }
 
 } // namespace
 
 runtime::TIniFile ProgramSettingsFile() {
-    return FileBesideProgram(SettingsPathFor(runtime::ProgramFile().place.name));
+    return FileBesideProgram(SettingsPathFor(runtime::ProgramFile().file.name));
 }
 
 runtime::TIniFile SettingsFileBesideProgram(const QByteArray &fileName) {

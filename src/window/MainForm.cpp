@@ -6,7 +6,7 @@
 #include "engine/generator.h"
 #include "product/BuildSettings.h"
 #include "runtime/Exception.h"
-#include "runtime/FilePlace.h"
+#include "runtime/FilePath.h"
 #include "runtime/IniFile.h"
 #include "runtime/Random.h"
 #include "runtime/StandardStreams.h"
@@ -341,7 +341,7 @@ void TMain::ListSaveClick(QObject *) {
         if (!dialog.Execute())
             return;
         const QString path = dialog.FileName;
-        if (!SaveList(passwords_->List(), runtime::TFilePlace::FromPath(path)))
+        if (!SaveList(passwords_->List(), runtime::TFilePath::FromPath(path)))
             throw std::runtime_error("the list could not be written");
         // The path as the system writes it ('\' on Windows).
         const QString shown = runtime::PathText(runtime::NativePath(path));
@@ -369,17 +369,17 @@ void TMain::FormCloseQuery(QObject *, bool &) {
 
 bool TMain::QueryEndSession() {
     bool canClose = true;
-    bool lasting = false;
+    bool permanent = false;
     const bool stored = Handle([&] {
         try {
             FormCloseQuery(this, canClose);
         } catch (const runtime::EIniFileException &e) {
             // Shown all the same; whether the close may go on is kept.
-            lasting = e.Lasting();
+            permanent = e.Permanent();
             throw;
         }
     });
-    return (stored || lasting) && canClose;
+    return (stored || permanent) && canClose;
 }
 
 bool TMain::StoreWithoutAsking() {

@@ -46,10 +46,10 @@ class TestRandom : public QObject {
                          QStringLiteral("n=%1 value %2 hit %3 times").arg(n).arg(r).arg(hits[r])));
     }
 
-    // The stream served from a first key, made here from the cipher itself:
+    // The stream a first key gives, made here from the cipher itself:
     // each 4096-byte block of ChaCha20 (zero nonce and counter) under the
-    // current key gives the next key in its first 32 bytes and serves the
-    // rest.
+    // current key gives the next key in its first 32 bytes and the usable
+    // bytes after them.
     static QByteArray Keystream(const unsigned char (&firstKey)[TChaChaRandom::kKeyBytes],
                                 int size) {
         const unsigned char nonce[crypto_stream_chacha20_NONCEBYTES] = {};
@@ -163,16 +163,16 @@ private slots:
     // Larger bounds take two or four bytes, little-endian; bytes too few for
     // a request at the end of a block are skipped.
     void chachaWiderDraws() {
-        constexpr int kServed = int(TChaChaRandom::kServedBytes);
-        const QByteArray stream = Keystream(kKey, 2 * kServed);
+        constexpr int kUsable = int(TChaChaRandom::kUsableBytes);
+        const QByteArray stream = Keystream(kKey, 2 * kUsable);
         auto byte = [&](int i) { return std::uint32_t(std::uint8_t(stream[i])); };
         TChaChaRandom generator(kKey);
         QCOMPARE(generator.RandomBelow(256), byte(0));
         QCOMPARE(generator.RandomBelow(65536), byte(1) | byte(2) << 8);
         QCOMPARE(generator.Take<4>(), byte(3) | byte(4) << 8 | byte(5) << 16 | byte(6) << 24);
-        for (int i = 7; i < kServed - 1; ++i)
+        for (int i = 7; i < kUsable - 1; ++i)
             generator.Take<1>();
-        QCOMPARE(generator.Take<2>(), byte(kServed) | byte(kServed + 1) << 8);
+        QCOMPARE(generator.Take<2>(), byte(kUsable) | byte(kUsable + 1) << 8);
     }
 
     void chachaSeedsFromEntropy() {

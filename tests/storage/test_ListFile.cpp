@@ -27,7 +27,7 @@ private slots:
         QFETCH(int, parts);
         const QString path = dir_.filePath(QStringLiteral("list.txt"));
         QByteArray expected;
-        TListFile file(runtime::TFilePlace::FromPath(path));
+        TListFile file(runtime::TFilePath::FromPath(path));
         TPasswordList list;
         for (int i = 0; i < entries; ++i) {
             // Entries of many lengths, so that pieces end anywhere.
@@ -47,13 +47,13 @@ private slots:
         QVERIFY2(privacy.isPrivate, qPrintable(privacy.shown));
     }
 
-    // A place that cannot take the file: the save fails and nothing is made.
+    // A path that cannot take the file: the save fails and nothing is made.
     void failedSaveLeavesNothing() {
         TPasswordList list;
         list.AppendAscii("secret");
         WriteAll(dir_.filePath(QStringLiteral("plain")), "x");
         QVERIFY(!SaveList(
-            list, runtime::TFilePlace::FromPath(dir_.filePath(QStringLiteral("plain/list.txt")))));
+            list, runtime::TFilePath::FromPath(dir_.filePath(QStringLiteral("plain/list.txt")))));
         QCOMPARE(ReadAll(dir_.filePath(QStringLiteral("plain"))), QByteArray("x"));
     }
 };

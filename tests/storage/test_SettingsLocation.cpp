@@ -1,4 +1,4 @@
-#include "runtime/FilePlace.h"
+#include "runtime/FilePath.h"
 #include "runtime/IniFile.h"
 #include "storage/SettingsLocation.h"
 #include "storage/settings.h"

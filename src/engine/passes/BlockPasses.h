@@ -22,8 +22,8 @@ namespace passes {
 // no branch a character. Only where the processor has AVX2.
 class TBlockPasses {
 public:
-    // The bytes of a generator block that are served as random bytes.
-    static constexpr std::size_t kBlockBytes = runtime::TChaChaRandom::kServedBytes;
+    // The bytes of a generator block that are usable as random bytes.
+    static constexpr std::size_t kBlockBytes = runtime::TChaChaRandom::kUsableBytes;
     // Passes starting below this offset are worked out; the few after it,
     // which may cross into the next block, are read one by one.
     static constexpr std::size_t kAhead = kBlockBytes - 64;

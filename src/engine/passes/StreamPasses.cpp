@@ -108,7 +108,7 @@ TStreamPasses::TStreamPasses(runtime::TChaChaRandom &random, const TChosenClasse
 }
 
 TStreamPasses::~TStreamPasses() {
-    random_.WipeServed();
+    random_.WipeConsumed();
 }
 
 void TStreamPasses::FillAhead(TPassword password) {
@@ -141,7 +141,7 @@ void TStreamPasses::FillAhead(TPassword password) {
         const unsigned char v = values[inARow];
         f.PassMarker((v & kMarker) != 0 ? v : kStop, unsigned(f.p[0]) >> 6);
     }
-    random_.Served(f.p);
+    random_.Consume(f.p);
 }
 
 void TStreamPasses::FillInPairs(TPassword password) {
@@ -179,7 +179,7 @@ void TStreamPasses::FillInPairs(TPassword password) {
             break;
         f.OnePass();
     }
-    random_.Served(f.p);
+    random_.Consume(f.p);
 }
 
 } // namespace passes

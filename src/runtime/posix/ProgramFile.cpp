@@ -36,21 +36,21 @@ TProgramFile FindProgramFile() {
     // The executable's own path, as the system has it.
     if (const std::optional<QByteArray> exe = ReadLink("/proc/self/exe");
         exe && exe->startsWith('/'))
-        return {TFilePlace::FromNativePath(*exe), *exe};
+        return {TFilePath::FromNativePath(*exe), *exe};
     // A path too long to be read back whole: the folder is reached from
     // where the program was started, by the command that started it, and
     // held open.
     if (const QByteArray command = StartCommand(); command.contains('/')) {
-        TFilePlace place = TFilePlace::FromNativePath(command);
-        place.folder = TFolder::Open(place.folderPath);
-        if (place.folder)
-            return {place, command};
+        TFilePath file = TFilePath::FromNativePath(command);
+        file.directory = TDirectory::Open(file.directoryPath);
+        if (file.directory)
+            return {file, command};
     }
     // What the application object found, where there is one.
     if (QCoreApplication::instance()) {
         const QByteArray exe = QFile::encodeName(QCoreApplication::applicationFilePath());
         if (exe.startsWith('/'))
-            return {TFilePlace::FromNativePath(exe), exe};
+            return {TFilePath::FromNativePath(exe), exe};
     }
     return {};
 }

@@ -107,7 +107,7 @@ void TReplacement::Cancel() {
 }
 
 TBegin TReplacement::Begin(const TTarget &target, const TWriteRules &rules) {
-    folder_ = target.folder.get();
+    folder_ = target.directory.get();
     if (TemporaryFilesRefused()) {
         errno = EACCES;
         return TBegin::NotPossible;
@@ -141,7 +141,7 @@ TBegin TReplacement::Begin(const TTarget &target, const TWriteRules &rules) {
         return TBegin::Failed;
     if (target.exists) {
         // The replacement keeps the owner and group of the file it replaces
-        // (root storing a user's file) and what its attributes carry (an
+        // (root writing a user's file) and what its attributes carry (an
         // ACL).
         const struct stat &old = target.file;
         if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&

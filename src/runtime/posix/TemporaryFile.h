@@ -16,7 +16,7 @@
 #include "runtime/FileWriter.h"
 #include "runtime/Replacement.h"
 #include "runtime/posix/Descriptor.h"
-#include "runtime/posix/FilePlace.h"
+#include "runtime/posix/FilePath.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -2,9 +2,9 @@
 // A lock on a file that a file share carries to every machine that opens
 // the file through it: a byte-range lock far past any content, so that it
 // keeps no read or write of the content out (Windows enforces byte-range
-// locks on the bytes they cover). Exclusive for a write in place, shared
+// locks on the bytes they cover). Exclusive for a direct write, shared
 // for the program's reads, so that no read sees half of one and two
-// writes in place, from any session or machine, never mix. The system
+// direct writes, from any session or machine, never mix. The system
 // releases it when its handle closes or its process ends.
 
 #include <windows.h>

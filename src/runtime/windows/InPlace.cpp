@@ -1,6 +1,6 @@
-#include "runtime/windows/InPlace.h"
+#include "runtime/windows/Direct.h"
 
-#include "runtime/InPlaceWrite.h"
+#include "runtime/DirectWrite.h"
 #include "runtime/Wipe.h"
 #include "runtime/windows/ContentLock.h"
 #include "runtime/windows/FileIo.h"
@@ -15,8 +15,8 @@ namespace {
 
 using windows::THandle;
 
-// The open file as the shared write in place writes it.
-class THandleFile final : public TInPlaceFile {
+// The open file as the shared direct write writes it.
+class THandleFile final : public TDirectWriteFile {
 public:
     explicit THandleFile(HANDLE file) : file_(file) {}
     bool WriteAt(QByteArrayView bytes, qint64 at) override {
@@ -46,14 +46,14 @@ private:
     HANDLE file_;
 };
 
-// While a write in place runs, a console's Ctrl+C, Ctrl+Break, closing,
+// While a direct write runs, a console's Ctrl+C, Ctrl+Break, closing,
 // log-off or shut-down waits for it (on the thread the system runs console
 // handlers on) and then goes on to the handlers before, so that none ends
 // the write half-way. TerminateProcess cannot be held back.
-std::atomic<bool> writingInPlace{false};
+std::atomic<bool> writingDirectly{false};
 
 BOOL WINAPI WaitForTheWrite(DWORD) {
-    while (writingInPlace.load())
+    while (writingDirectly.load())
         ::Sleep(10);
     return FALSE;
 }
@@ -61,18 +61,18 @@ BOOL WINAPI WaitForTheWrite(DWORD) {
 class TEndsHeldBack {
 public:
     TEndsHeldBack() {
-        writingInPlace = true;
+        writingDirectly = true;
         ::SetConsoleCtrlHandler(WaitForTheWrite, TRUE);
     }
     ~TEndsHeldBack() {
-        writingInPlace = false;
+        writingDirectly = false;
         ::SetConsoleCtrlHandler(WaitForTheWrite, FALSE);
     }
     TEndsHeldBack(const TEndsHeldBack &) = delete;
     TEndsHeldBack &operator=(const TEndsHeldBack &) = delete;
 };
 
-// How long a write in place waits for another one, or a read, to end.
+// How long a direct write waits for another one, or a read, to end.
 constexpr int kContentLockWaitMs = 2000;
 
 // Reserves room for `size` bytes without moving the file's end (no zeros
@@ -91,56 +91,56 @@ bool ReserveRoom(HANDLE file, qint64 size) {
 
 } // namespace
 
-TInPlace windows::WriteInPlace(const TTarget &target, QByteArrayView content,
-                               const TWriteRules &rules) {
-    InPlaceStep("open");
+TDirectWrite windows::WriteDirectly(const TTarget &target, QByteArrayView content,
+                                    const TWriteRules &rules) {
+    DirectWriteStep("open");
     THandle file(::CreateFileW(target.path.c_str(), GENERIC_READ | GENERIC_WRITE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file.Valid()) {
         windows::SetErrnoFromLastError();
-        return TInPlace::Failed;
+        return TDirectWrite::Failed;
     }
-    // No other write in place, from this machine or another on the same
+    // No other direct write, from this machine or another on the same
     // share, and no read of the program's, while this one runs; what the
     // file is, is read once it is held.
     const windows::TContentLock lock(file.get(), true, kContentLockWaitMs);
     if (!lock.Locked()) {
         errno = EWOULDBLOCK;
-        return TInPlace::Failed;
+        return TDirectWrite::Failed;
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(file.get(), &info)) {
         windows::SetErrnoFromLastError();
-        return TInPlace::Failed;
+        return TDirectWrite::Failed;
     }
     if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) {
         errno = EAGAIN; // replaced since it was looked at
-        return TInPlace::Failed;
+        return TDirectWrite::Failed;
     }
-    InPlaceStep("read");
+    DirectWriteStep("read");
     const qint64 size = (qint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     std::optional<QByteArray> old = windows::ReadAll(file.get(), size);
     if (!old) {
         windows::SetErrnoFromLastError();
-        return TInPlace::Failed;
+        return TDirectWrite::Failed;
     }
     const TWipeOnExit wipeOld(*old);
     // Room first, so that a full disk fails before a byte is changed.
     if (content.size() > old->size()) {
-        InPlaceStep("room");
+        DirectWriteStep("room");
         if (!ReserveRoom(file.get(), content.size()))
-            return TInPlace::Failed;
+            return TDirectWrite::Failed;
     }
     THandleFile written(file.get());
     const TEndsHeldBack heldBack;
     if (WriteOver(written, content, *old, rules))
-        return TInPlace::Written;
+        return TDirectWrite::Written;
     // What failed is what the caller is told, not what the restore met.
     const int error = errno;
     const bool restored = PutBack(written, *old);
     errno = error;
-    return restored ? TInPlace::Failed : TInPlace::Damaged;
+    return restored ? TDirectWrite::Failed : TDirectWrite::Damaged;
 }
 
 } // namespace runtime

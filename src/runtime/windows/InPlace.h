@@ -2,7 +2,7 @@
 
 #include "runtime/FileWriter.h"
 #include "runtime/WriteTarget.h"
-#include "runtime/windows/FilePlace.h"
+#include "runtime/windows/FilePath.h"
 
 #include <QByteArrayView>
 
@@ -11,7 +11,7 @@ namespace runtime::windows {
 // Writes `content` over the file where it stands (a folder that admits no
 // new file, a file with other names or named streams): the old bytes are
 // read first and put back when anything fails, wiped when done. The
-// program's own readers wait for the store's lock.
-TInPlace WriteInPlace(const TTarget &target, QByteArrayView content, const TWriteRules &rules);
+// program's own readers wait for the write's lock.
+TDirectWrite WriteDirectly(const TTarget &target, QByteArrayView content, const TWriteRules &rules);
 
 } // namespace runtime::windows

@@ -1,6 +1,6 @@
 #include "runtime/windows/Path.h"
 
-#include "runtime/windows/FilePlace.h"
+#include "runtime/windows/FilePath.h"
 
 #include <cerrno>
 
@@ -45,19 +45,19 @@ std::wstring LongPath(const QByteArray &path) {
     return LR"(\\?\)" + full;
 }
 
-std::wstring FolderPath(const TFilePlace &place) {
-    if (place.folder)
-        return place.folder->Native().path;
-    return LongPath(place.folderPath.isEmpty() ? QByteArray(".") : place.folderPath);
+std::wstring DirectoryPath(const TFilePath &file) {
+    if (file.directory)
+        return file.directory->Native().path;
+    return LongPath(file.directoryPath.isEmpty() ? QByteArray(".") : file.directoryPath);
 }
 
-std::wstring LongPath(const TFilePlace &place) {
-    std::wstring folder = FolderPath(place);
-    if (folder.empty() || place.name.isEmpty())
+std::wstring LongPath(const TFilePath &file) {
+    std::wstring folder = DirectoryPath(file);
+    if (folder.empty() || file.name.isEmpty())
         return folder;
     if (!folder.ends_with(L'\\'))
         folder += L'\\';
-    return folder + Wide(place.name);
+    return folder + Wide(file.name);
 }
 
 int ErrnoOf(DWORD error) {

@@ -4,7 +4,7 @@
 // with the "\\?\" prefix, so that no length limit and no name that the
 // old DOS rules would change ("CON", a trailing dot) stands in the way.
 
-#include "runtime/FilePlace.h"
+#include "runtime/FilePath.h"
 #include "runtime/TemporaryName.h"
 
 #include <QByteArray>
@@ -25,10 +25,10 @@ QByteArray Utf8(const wchar_t *text, qsizetype length = -1);
 // The long form of a path: absolute, backslashes, "\\?\" (or "\\?\UNC\"
 // for a share) in front. Empty where the path cannot be made absolute.
 std::wstring LongPath(const QByteArray &path);
-// The place's file by its long path; its folder's alone for an empty name.
-std::wstring LongPath(const TFilePlace &place);
-// The place's folder by its long path.
-std::wstring FolderPath(const TFilePlace &place);
+// The file's long path; its directory's alone for an empty name.
+std::wstring LongPath(const TFilePath &file);
+// The long path of the file's directory.
+std::wstring DirectoryPath(const TFilePath &file);
 
 // The C library's error number for a Windows error code (ENOSPC for a full
 // disk, EACCES for access denied or a sharing violation, ...).

@@ -32,7 +32,7 @@ TProgramFile FindProgramFile() {
         path = path.substr(4);
     QByteArray bytes = windows::Utf8(path.c_str(), qsizetype(path.size()));
     bytes.replace('\\', '/');
-    return {TFilePlace::FromNativePath(bytes), bytes};
+    return {TFilePath::FromNativePath(bytes), bytes};
 }
 
 } // namespace

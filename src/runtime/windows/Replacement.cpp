@@ -75,7 +75,7 @@ bool CopySecurity(const std::wstring &path, HANDLE file) {
         DACL_SECURITY_INFORMATION |
         ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
                                        : UNPROTECTED_DACL_SECURITY_INFORMATION);
-    // Another owner (an administrator's store of the user's file) is kept
+    // Another owner (an administrator's write of the user's file) is kept
     // where the writer may set it.
     if (owner && !IsUsersOwner(owner))
         what |= OWNER_SECURITY_INFORMATION;
@@ -146,7 +146,7 @@ bool RenameOver(HANDLE file, const std::wstring &path) {
 }
 
 void RemoveStaleTemporaries(const TTarget &target) {
-    const std::wstring pattern = target.folder + L"\\.sortena-unsaved-*";
+    const std::wstring pattern = target.directory + L"\\.sortena-unsaved-*";
     WIN32_FIND_DATAW found{};
     HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
@@ -160,7 +160,7 @@ void RemoveStaleTemporaries(const TTarget &target) {
         // A running write holds its file open for itself alone, so the file
         // opens here only when no write has it; what it is, is read from
         // the open file, which is removed through the same handle.
-        const std::wstring path = target.folder + L"\\" + found.cFileName;
+        const std::wstring path = target.directory + L"\\" + found.cFileName;
         const THandle file(::CreateFileW(
             path.c_str(), DELETE | READ_CONTROL | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
             FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -210,7 +210,7 @@ TBegin TReplacement::Begin(const TTarget &target, const TWriteRules &rules) {
         target.exists && !privateFile_ && !OwnedByTheUser(target.path) ? WRITE_OWNER : 0;
     for (int attempt = 0; attempt < 8; ++attempt) {
         const std::wstring path =
-            target.folder + L"\\" + Wide(NewTemporaryName(target.name, kNameLimit));
+            target.directory + L"\\" + Wide(NewTemporaryName(target.name, kNameLimit));
         // Private from the first byte: the user's DACL alone. Otherwise the
         // folder's inherited rights, as a new file has them, until an
         // existing target's own are copied.
@@ -287,7 +287,7 @@ bool TReplacement::Commit(const TTarget &target) {
     if (!RenameOver(file_.get(), target.path))
         return false;
     file_.Reset();
-    FlushFolder(target.folder);
+    FlushFolder(target.directory);
     return true;
 }
 

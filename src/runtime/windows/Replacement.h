@@ -10,7 +10,7 @@
 
 #include "runtime/FileWriter.h"
 #include "runtime/Replacement.h"
-#include "runtime/windows/FilePlace.h"
+#include "runtime/windows/FilePath.h"
 #include "runtime/windows/Handle.h"
 
 namespace runtime::windows {

@@ -81,7 +81,7 @@ bool InstalledBySystemInstaller(const QByteArray &program) {
     if (::RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), L"InstallFolder", RRF_RT_REG_SZ, nullptr,
                        recorded.data(), &size) != ERROR_SUCCESS)
         return false;
-    const QByteArray folder = self.path.first(self.path.size() - self.place.name.size());
+    const QByteArray folder = self.path.first(self.path.size() - self.file.name.size());
     const std::wstring own = Comparable(folder);
     const std::wstring installed = Comparable(windows::Utf8(recorded.c_str()));
     return !own.empty() && ::CompareStringOrdinal(own.c_str(), int(own.size()), installed.c_str(),

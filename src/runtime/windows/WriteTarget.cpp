@@ -1,6 +1,6 @@
 #include "runtime/WriteTarget.h"
-#include "runtime/windows/FilePlace.h"
-#include "runtime/windows/InPlace.h"
+#include "runtime/windows/Direct.h"
+#include "runtime/windows/FilePath.h"
 #include "runtime/windows/PrivateAccess.h"
 #include "runtime/windows/Replacement.h"
 
@@ -11,21 +11,21 @@ namespace runtime {
 namespace {
 
 // Other names (hard links) and named streams are kept only by a write in
-// place. A private file is written in place only where nobody else may
+// place. A private file is written directly only where nobody else may
 // open it, and never with other names, which keep the old file.
 TTargetFacts FactsOf(windows::TTarget &target, const TWriteRules &rules) {
     if (target.exists)
         windows::ReadNamesAndStreams(target);
     TTargetFacts facts;
     facts.exists = target.exists;
-    facts.keptOnlyInPlace = target.links > 1 || target.namedStreams;
-    facts.mayWriteInPlace = true;
+    facts.keptOnlyByDirectWrite = target.links > 1 || target.namedStreams;
+    facts.mayWriteDirectly = true;
     if (target.exists && rules.privateFile) {
         const windows::THandle file(
             ::CreateFileW(target.path.c_str(), READ_CONTROL,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-        facts.mayWriteInPlace =
+        facts.mayWriteDirectly =
             target.links == 1 && file.Valid() && windows::OpenToTheUserAlone(file.get());
     }
     return facts;
@@ -33,8 +33,8 @@ TTargetFacts FactsOf(windows::TTarget &target, const TWriteRules &rules) {
 
 } // namespace
 
-std::unique_ptr<TWriteTarget> OpenWriteTarget(const TFilePlace &place, const TWriteRules &rules) {
-    std::optional<windows::TTarget> target = windows::Resolve(place);
+std::unique_ptr<TWriteTarget> OpenWriteTarget(const TFilePath &file, const TWriteRules &rules) {
+    std::optional<windows::TTarget> target = windows::Resolve(file);
     if (!target)
         return nullptr;
     if (target->exists && (target->attributes & FILE_ATTRIBUTE_READONLY)) {
@@ -45,7 +45,7 @@ std::unique_ptr<TWriteTarget> OpenWriteTarget(const TFilePlace &place, const TWr
         windows::RemoveStaleTemporaries(*target);
     const TTargetFacts facts = FactsOf(*target, rules);
     return std::make_unique<
-        TSystemWriteTarget<windows::TTarget, windows::TReplacement, windows::WriteInPlace>>(
+        TSystemWriteTarget<windows::TTarget, windows::TReplacement, windows::WriteDirectly>>(
         std::move(*target), rules, facts);
 }
 

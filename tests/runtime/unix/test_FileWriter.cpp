@@ -87,17 +87,17 @@ class TestFileWriter : public QObject {
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                        QDir::Name);
     }
-    // A second name for the file, so that it is written in place.
+    // A second name for the file, so that it is written directly.
     void SecondName(const QString &path) {
         QVERIFY(::link(Native(path).constData(), Native(path + QStringLiteral(".2")).constData()) ==
                 0);
     }
 
     // Lists of random lines (8 to 128 characters, CR LF), an old one in a
-    // file that is written in place (the user's own private file in a
+    // file that is written directly (the user's own private file in a
     // folder the user may not write; as root, the user nobody's), and a
     // new one a quarter shorter.
-    struct TListInPlace {
+    struct TListWrittenDirectly {
         QByteArray old;
         QByteArray next;
         QSet<QByteArray> lines; // of both, and the empty line
@@ -114,7 +114,7 @@ class TestFileWriter : public QObject {
             return std::nullopt;
         }
     };
-    void MakeListInPlace(qsizetype bytes, TListInPlace &list) {
+    void MakeListWrittenDirectly(qsizetype bytes, TListWrittenDirectly &list) {
         std::mt19937 random(20261215);
         auto make = [&](qsizetype size) {
             QByteArray text;
@@ -157,28 +157,28 @@ private slots:
         QDir(dir_.path()).removeRecursively();
         QVERIFY(QDir().mkpath(dir_.path()));
         runtime::SetSyncForTesting(nullptr);
-        runtime::SetInPlaceStepForTesting(nullptr);
+        runtime::SetDirectWriteStepForTesting(nullptr);
     }
 
-    // A write in place that fails and whose old bytes cannot be confirmed
+    // A direct write that fails and whose old bytes cannot be confirmed
     // back either (every sync fails) says so; an ordinary failure does not.
     void failedRestoreIsReported() {
         const QByteArray old("old content\r\n");
         WriteAll(Path(), old);
-        // A second name: the file is written in place.
+        // A second name: the file is written directly.
         QVERIFY(::link(Native(Path()).constData(),
                        Native(Path() + QStringLiteral(".2")).constData()) == 0);
         runtime::SetSyncForTesting([](int) {
             errno = EIO;
             return -1;
         });
-        runtime::TFileWriter damaged(runtime::TFilePlace::FromPath(Path()), {});
+        runtime::TFileWriter damaged(runtime::TFilePath::FromPath(Path()), {});
         QVERIFY(!damaged.Commit("new content, longer than the old\r\n"));
         QVERIFY(damaged.Damaged());
         runtime::SetSyncForTesting(nullptr);
 
         runtime::TFileWriter refused(
-            runtime::TFilePlace::FromPath(dir_.filePath(QStringLiteral("missing/list.txt"))), {});
+            runtime::TFilePath::FromPath(dir_.filePath(QStringLiteral("missing/list.txt"))), {});
         QVERIFY(!refused.Commit("x"));
         QVERIFY(!refused.Damaged());
     }
@@ -194,25 +194,25 @@ private slots:
 
     // A content written a piece at a time: nothing changes before Commit,
     // a writer given up leaves the earlier file and nothing else, and the
-    // pieces end up in order, replaced or (with a second name) in place.
+    // pieces end up in order, replaced or (with a second name) written directly.
     void streamedInPieces_data() {
-        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<bool>("direct");
         QTest::addColumn<bool>("commit");
         QTest::newRow("replaced") << false << true;
-        QTest::newRow("in place") << true << true;
+        QTest::newRow("direct write") << true << true;
         QTest::newRow("replaced, given up") << false << false;
-        QTest::newRow("in place, given up") << true << false;
+        QTest::newRow("direct write, given up") << true << false;
     }
     void streamedInPieces() {
-        QFETCH(bool, inPlace);
+        QFETCH(bool, direct);
         QFETCH(bool, commit);
         WriteAll(Path(), "old\r\n");
-        if (inPlace)
+        if (direct)
             SecondName(Path());
         const QStringList before = Entries();
         QByteArray expected;
         {
-            runtime::TFileWriter writer(runtime::TFilePlace::FromPath(Path()),
+            runtime::TFileWriter writer(runtime::TFilePath::FromPath(Path()),
                                         TWriteRules::Private("\r\n"));
             for (int i = 0; i < 3000; ++i) {
                 const QByteArray piece = QByteArray(i % 97 + 1, char('a' + i % 26)) + "\r\n";
@@ -260,7 +260,7 @@ private slots:
     void failedReplacementIsGivenUpAtOnce() {
         QFETCH(bool, atCommit);
         WriteAll(Path(), "old\r\n");
-        runtime::TFileWriter writer(runtime::TFilePlace::FromPath(Path()), {});
+        runtime::TFileWriter writer(runtime::TFilePath::FromPath(Path()), {});
         QVERIFY(writer.Write("new\r\n"));
         QCOMPARE(HeldInside(dir_.path()).size(), 1); // the replacement under way
         if (atCommit) {
@@ -279,10 +279,10 @@ private slots:
         QCOMPARE(ReadAll(Path()), QByteArray("old\r\n"));
     }
 
-    // Written in place (the file has a second name), every way the write
+    // Written directly (the file has a second name), every way the write
     // can fail leaves the old file byte for byte: no room on the disk, a
     // file size limit, a failed sync before or after the file is cut.
-    void inPlaceFailureLeavesTheOldFile_data() {
+    void directWriteFailureLeavesTheOldFile_data() {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<int>("newSize");
         QTest::newRow("full disk, growing") << QStringLiteral("disk") << 6000;
@@ -294,7 +294,7 @@ private slots:
         QTest::newRow("file size limit below the old size, shrinking")
             << QStringLiteral("limit below") << 100;
     }
-    void inPlaceFailureLeavesTheOldFile() {
+    void directWriteFailureLeavesTheOldFile() {
         QFETCH(QString, failure);
         QFETCH(int, newSize);
         const QByteArray old = OldSettings();
@@ -331,7 +331,7 @@ private slots:
                     limit.emplace(rlim_t(old.size() + 10));
                 if (failure == QLatin1String("limit below"))
                     limit.emplace(rlim_t(old.size() - 10));
-                runtime::TFileWriter writer(runtime::TFilePlace::FromPath(path), {});
+                runtime::TFileWriter writer(runtime::TFilePath::FromPath(path), {});
                 saved = writer.Commit(content);
                 damaged = writer.Damaged();
             }
@@ -414,7 +414,7 @@ private slots:
 
     // In a sticky folder that every user may write, a file with a second
     // name (which another user may have made) is replaced, never written
-    // in place: the other name keeps the old bytes. As two users, the link
+    // directly: the other name keeps the old bytes. As two users, the link
     // is planted by the other (which the kernel allows only with
     // fs.protected_hardlinks=0, set for the test and put back).
     void secondNameInASharedFolderIsReplaced_data() {
@@ -468,17 +468,17 @@ private slots:
         QCOMPARE(ModeOf(path), 0600);
     }
 
-    // A kill at any step of a write in place (before each of its system
+    // A kill at any step of a direct write (before each of its system
     // calls) leaves the file reading as the old content or the new one: a
     // shorter one padded with line breaks until the file is cut.
-    void killAtEveryStepOfAWriteInPlace_data() {
+    void killAtEveryStepOfADirectWrite_data() {
         QTest::addColumn<QByteArray>("old");
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("growing") << QByteArray("a\r\nb\r\n") << QByteArray("c\r\nd\r\ne\r\nf\r\n");
         QTest::newRow("shrinking")
             << QByteArray("old1\r\nold2\r\nold3\r\n") << QByteArray("new\r\n");
     }
-    void killAtEveryStepOfAWriteInPlace() {
+    void killAtEveryStepOfADirectWrite() {
         QFETCH(QByteArray, old);
         QFETCH(QByteArray, content);
         const QString path = Path();
@@ -492,7 +492,7 @@ private slots:
         };
         QSet<QByteArray> seen;
         const std::optional<int> kills = KillAtEveryStep(
-            runtime::SetInPlaceStepForTesting,
+            runtime::SetDirectWriteStepForTesting,
             [&] { return WriteFileContent(path, content) ? 0 : 1; },
             [&](bool) {
                 const QByteArray now = reads(ReadAll(path));
@@ -508,17 +508,17 @@ private slots:
         QVERIFY(seen.contains(reads(content)));
     }
 
-    // A list written in place a few lines at a time and killed between any
+    // A list written directly a few lines at a time and killed between any
     // two of its writes: every line in the file is a whole line of the new
     // list, of the old one, or empty.
     void killBetweenAnyTwoWritesOfAList() {
-        TListInPlace list;
-        MakeListInPlace(64 * 1024, list);
+        TListWrittenDirectly list;
+        MakeListWrittenDirectly(64 * 1024, list);
         if (QTest::currentTestFailed())
             return;
         QSet<QByteArray> seen;
         const std::optional<int> kills = KillAtEveryStep(
-            runtime::SetInPlaceStepForTesting,
+            runtime::SetDirectWriteStepForTesting,
             [&] {
                 return BecomeTheListsUser() &&
                                WriteFileContent(list.path, list.next, TWriteRules::Private("\r\n"))
@@ -545,13 +545,13 @@ private slots:
     // list or the new. SIGKILL, which nothing holds back, can cut a line
     // only where it crosses from one page of the file into the next (or the
     // old line written over there), in the moment its write crosses over.
-    void killDuringAListWrittenInPlace_data() {
+    void killDuringAListWrittenDirectly_data() {
         QTest::addColumn<int>("signal");
         QTest::addColumn<int>("defaultRounds");
         QTest::newRow("SIGKILL") << int(SIGKILL) << 500;
         QTest::newRow("SIGTERM") << int(SIGTERM) << 200;
     }
-    void killDuringAListWrittenInPlace() {
+    void killDuringAListWrittenDirectly() {
         QFETCH(int, signal);
         QFETCH(int, defaultRounds);
         const qsizetype bytes = qEnvironmentVariableIsSet("SORTENA_KILL_LIST_BYTES")
@@ -561,8 +561,8 @@ private slots:
                                ? qEnvironmentVariableIntValue("SORTENA_KILLS")
                                : defaultRounds;
         constexpr qsizetype kPage = 4096;
-        TListInPlace list;
-        MakeListInPlace(bytes, list);
+        TListWrittenDirectly list;
+        MakeListWrittenDirectly(bytes, list);
         if (QTest::currentTestFailed())
             return;
 
@@ -582,7 +582,7 @@ private slots:
             if (pid == 0) {
                 if (!BecomeTheListsUser())
                     _exit(3);
-                runtime::SetInPlaceStepForTesting([](const char *step) {
+                runtime::SetDirectWriteStepForTesting([](const char *step) {
                     if (std::strcmp(step, "write") == 0)
                         (void)!::write(readyFd, "w", 1);
                 });
@@ -663,8 +663,8 @@ private slots:
     }
 
     // Each kind of folder and file, as a user without root's rights: a list
-    // of passwords is written in a folder where no new file may be made (in
-    // place) only into the user's own file that is private already, so that
+    // of passwords is written in a folder where no new file may be made
+    // (directly) only into the user's own file that is private already, so that
     // no descriptor opened before reads it; nothing else changes.
     void permissions_data() {
         QTest::addColumn<int>("fileMode"); // -1: no file
@@ -715,27 +715,27 @@ private slots:
 
     // A list of passwords is the user's alone: a new one from the first
     // byte, one saved over another loses the group's and others' rights,
-    // replaced or written in place. Other files keep their mode.
+    // replaced or written directly. Other files keep their mode.
     void modes_data() {
         QTest::addColumn<int>("existingMode"); // -1: a new file
         QTest::addColumn<bool>("privateFile");
-        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<bool>("direct");
         QTest::addColumn<int>("expectedMode");
         QTest::newRow("new list") << -1 << true << false << 0600;
         QTest::newRow("over a shared list") << 0644 << true << false << 0600;
         QTest::newRow("over a group list") << 0660 << true << false << 0600;
-        QTest::newRow("over a shared list, in place") << 0644 << true << true << 0600;
+        QTest::newRow("over a shared list, written directly") << 0644 << true << true << 0600;
         QTest::newRow("over shared settings") << 0644 << false << false << 0644;
     }
     void modes() {
         QFETCH(int, existingMode);
         QFETCH(bool, privateFile);
-        QFETCH(bool, inPlace);
+        QFETCH(bool, direct);
         QFETCH(int, expectedMode);
         if (existingMode >= 0) {
             WriteAll(Path(), "old\r\n");
             QVERIFY(::chmod(Native(Path()).constData(), mode_t(existingMode)) == 0);
-            if (inPlace)
+            if (direct)
                 SecondName(Path());
         }
         static QList<int> modesWhileWritten;
@@ -761,7 +761,7 @@ private slots:
     void failedSyncFails_data() {
         QTest::addColumn<bool>("folderWritable");
         QTest::newRow("replacement") << true;
-        QTest::newRow("in place") << false;
+        QTest::newRow("direct write") << false;
     }
     void failedSyncFails() {
         QFETCH(bool, folderWritable);
@@ -950,7 +950,7 @@ private slots:
 
         const QString list = shared + (inFolderPart ? QStringLiteral("/adir/list.txt")
                                                     : QStringLiteral("/list.txt"));
-        QCOMPARE(runtime::ReadRegularFile(runtime::TFilePlace::FromPath(list)).has_value(),
+        QCOMPARE(runtime::ReadRegularFile(runtime::TFilePath::FromPath(list)).has_value(),
                  followed);
         QCOMPARE(WriteFileContent(list, "secret\r\n", TWriteRules::Private("\r\n")), followed);
         QCOMPARE(ReadAll(victim),
@@ -967,7 +967,7 @@ private slots:
     }
 
     // In a shared folder another user's file is not written, though it lets
-    // everyone write it: neither replaced nor written in place, be it
+    // everyone write it: neither replaced nor written directly, be it
     // settings or a list.
     void othersFileInASharedFolder_data() {
         QTest::addColumn<bool>("folderWritable");
@@ -1011,7 +1011,7 @@ private slots:
     void specialFiles() {
         QFETCH(QString, kind);
         QVERIFY(MakeNonRegularFile(kind, Path()));
-        QVERIFY(!runtime::ReadRegularFile(runtime::TFilePlace::FromPath(Path())));
+        QVERIFY(!runtime::ReadRegularFile(runtime::TFilePath::FromPath(Path())));
         QVERIFY(!WriteFileContent(Path(), "a\r\n"));
         QCOMPARE(Entries(), QStringList{QStringLiteral("list.txt")});
     }
@@ -1021,10 +1021,10 @@ private slots:
     void folderNamedInShiftJis() {
         const QByteArray folder = Native(dir_.path()) + "/\x83\x5c\x83\x8b";
         QVERIFY(::mkdir(folder.constData(), 0700) == 0);
-        const auto place = runtime::TFilePlace::FromNativePath(folder + "/list.txt");
-        QVERIFY(runtime::WriteFileContent(place, "a\r\n", TWriteRules::Private("\r\n")));
-        QVERIFY(runtime::WriteFileContent(place, "b\r\n", TWriteRules::Private("\r\n")));
-        QCOMPARE(runtime::ReadRegularFile(place), std::optional<QByteArray>("b\r\n"));
+        const auto file = runtime::TFilePath::FromNativePath(folder + "/list.txt");
+        QVERIFY(runtime::WriteFileContent(file, "a\r\n", TWriteRules::Private("\r\n")));
+        QVERIFY(runtime::WriteFileContent(file, "b\r\n", TWriteRules::Private("\r\n")));
+        QCOMPARE(runtime::ReadRegularFile(file), std::optional<QByteArray>("b\r\n"));
         // Qt's own file classes cannot name it to remove it.
         QVERIFY(::unlink((folder + "/list.txt").constData()) == 0);
         QVERIFY(::rmdir(folder.constData()) == 0);

@@ -1,6 +1,6 @@
 // What writing a list leaves behind in memory it frees: no line of it,
 // whether the file is replaced (the pieces go straight to the disk) or
-// written in place (the pieces are gathered first, in a buffer that grows).
+// written directly (the pieces are gathered first, in a buffer that grows).
 #include "runtime/FileWriter.h"
 #include "support/Files.h"
 #include "support/FreedMemory.h"
@@ -16,19 +16,19 @@ class TestFileWriterMemory : public QObject {
 
 private slots:
     void noLineInFreedMemory_data() {
-        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<bool>("direct");
         QTest::newRow("replaced") << false;
-        QTest::newRow("in place") << true;
+        QTest::newRow("direct write") << true;
     }
     void noLineInFreedMemory() {
-        QFETCH(bool, inPlace);
+        QFETCH(bool, direct);
         if (!FreedMemory::Available())
             QSKIP("Freed memory cannot be seen under AddressSanitizer");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("list.txt"));
         WriteAll(path, "old\r\n");
-        if (inPlace)
+        if (direct)
             QVERIFY(::link(QFile::encodeName(path).constData(),
                            QFile::encodeName(path + QStringLiteral(".2")).constData()) == 0);
 
@@ -52,7 +52,7 @@ private slots:
         }
         {
             const FreedMemory::TRecording recording;
-            runtime::TFileWriter writer(runtime::TFilePlace::FromPath(path),
+            runtime::TFileWriter writer(runtime::TFilePath::FromPath(path),
                                         runtime::TWriteRules::Private("\r\n"));
             for (qsizetype at = 0; at < text.size(); at += (kLetters + 2) * 100)
                 QVERIFY(writer.Write(QByteArrayView(text).sliced(at, (kLetters + 2) * 100)));

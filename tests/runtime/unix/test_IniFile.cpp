@@ -1,7 +1,7 @@
+#include "runtime/FileLock.h"
 #include "runtime/FileWriter.h"
 #include "runtime/IniFile.h"
 #include "runtime/IniText.h"
-#include "runtime/StoreLock.h"
 #include "support/ChildProcess.h"
 #include "support/Files.h"
 #include "support/NonRegularFiles.h"
@@ -57,7 +57,7 @@ void EndChild(pid_t pid) {
     ::waitpid(pid, nullptr, 0);
 }
 
-// A child process takes the lock on the folder, as a store does, and is
+// A child process takes the lock on the folder, as a write does, and is
 // killed while it holds it.
 bool HoldFolderLockAndGetKilled(const QString &dir) {
     const QByteArray folder = QFile::encodeName(dir);
@@ -88,7 +88,7 @@ class TestIniFile : public QObject {
             QFAIL("the write succeeded");
         } catch (const EIniFileException &e) {
             QCOMPARE(e.Message(), path + QStringLiteral(" に書き込めません"));
-            QVERIFY(!e.Lasting());
+            QVERIFY(!e.Permanent());
         }
     }
 
@@ -326,7 +326,7 @@ private slots:
 
     // A read-only file, or a folder where no file may be created, as a user
     // without the right to write them. Where neither can be written, the
-    // failure is a lasting one.
+    // failure is a permanent one.
     void noWriteAccess_data() {
         QTest::addColumn<int>("fileMode"); // -1: no file
         QTest::addColumn<int>("folderMode");
@@ -357,7 +357,7 @@ private slots:
             } catch (const EIniFileException &e) {
                 if (e.Message() != path + QStringLiteral(" に書き込めません"))
                     return 2;
-                return e.Lasting() ? 3 : 1;
+                return e.Permanent() ? 3 : 1;
             }
             return 0;
         });
@@ -418,7 +418,7 @@ private slots:
             QVERIFY(ch.unicode() > 0x7F);
     }
 
-    // A character that the file's encoding cannot hold fails the store and
+    // A character that the file's encoding cannot hold fails the write and
     // leaves the file as it was; the keys before it are written.
     void characterTheEncodingCannotHold() {
         const QByteArray old("[Setting]\r\nExclusionChar=\x83\x41\r\nOutput=5\r\n");
@@ -436,7 +436,7 @@ private slots:
                  QByteArray("[Setting]\r\nExclusionChar=\x83\x41\r\nOutput=9\r\n"));
     }
 
-    // A store of several keys replaces the file once: one sync of the file,
+    // A write of several keys replaces the file once: one sync of the file,
     // one of its folder.
     void oneReplacementForManyKeys() {
         WriteAll(Path(), "[Setting]\nOutput=5\n");
@@ -456,7 +456,7 @@ private slots:
         QCOMPARE(ini.ReadInteger(u"Setting", u"Key9", -1), 9);
     }
 
-    // Nothing a killed copy leaves behind makes the next store wait: not a
+    // Nothing a killed copy leaves behind makes the next write wait: not a
     // lock file of an older version (empty, or a folder), not a lock whose
     // holder was killed.
     void nothingLeftBehindBlocks_data() {
@@ -481,9 +481,9 @@ private slots:
         QCOMPARE(TIniFile(Path()).ReadInteger(u"Setting", u"Output", 0), 7);
     }
 
-    // Only a store of the program's holds up a store: a user who may only
-    // read the folder or the file can take no lock that a store waits for;
-    // a store that holds its lock (stopped, say) makes the next one give up
+    // Only a write of the program's holds up a write: a user who may only
+    // read the folder or the file can take no lock that a write waits for;
+    // a write that holds its lock (stopped, say) makes the next one give up
     // after the wait with the message, the file as it was, and so does one
     // that holds the folder where no file is yet.
     void locks_data() {
@@ -494,9 +494,9 @@ private slots:
             << QStringLiteral("folder") << true << true;
         QTest::newRow("another user, flock on the file, read-only")
             << QStringLiteral("flock file") << true << true;
-        QTest::newRow("a store holding the file") << QStringLiteral("store") << true << false;
-        QTest::newRow("a store holding the folder, no file yet")
-            << QStringLiteral("store") << false << false;
+        QTest::newRow("a write holding the file") << QStringLiteral("writer") << true << false;
+        QTest::newRow("a write holding the folder, no file yet")
+            << QStringLiteral("writer") << false << false;
     }
     void locks() {
         QFETCH(QString, holder);
@@ -510,8 +510,8 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(dir_.path()).constData(), 0755) == 0);
         const QByteArray folder = QFile::encodeName(dir_.path());
         const QByteArray file = QFile::encodeName(Path());
-        const TFilePlace place = TFilePlace::FromPath(Path());
-        const pid_t pid = HoldInChild(holder != QLatin1String("store"), [&] {
+        const TFilePath filePath = TFilePath::FromPath(Path());
+        const pid_t pid = HoldInChild(holder != QLatin1String("writer"), [&] {
             if (holder == QLatin1String("folder")) {
                 const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
                 return fd >= 0 && ::flock(fd, LOCK_EX) == 0;
@@ -521,7 +521,7 @@ private slots:
                 return fd >= 0 && ::flock(fd, LOCK_EX) == 0;
             }
             // Kept open by the lock's holder, which never lets it go.
-            return (new TStoreLock(place, 0))->Locked();
+            return (new TFileLock(filePath, 0))->Locked();
         });
         QVERIFY(pid > 0);
         QElapsedTimer timer;
@@ -541,21 +541,21 @@ private slots:
         QVERIFY(::chmod(folder.constData(), 0700) == 0);
     }
 
-    // A store waits through a line of others' stores that together take
+    // A write waits through a line of others' writes that together take
     // longer than the wait, as long as one ends now and then: here one
     // copy keeps the lock for three seconds and changes the file twice a
-    // second (as the system wakes waiters in no set order, one store can
-    // lose the lock to others that many times); a store that holds the lock
+    // second (as the system wakes waiters in no set order, one write can
+    // lose the lock to others that many times); a write that holds the lock
     // and changes nothing makes the next give up after the wait (locks).
-    void aLineOfStoresIsWaitedThrough() {
+    void aLineOfWritesIsWaitedThrough() {
         WriteAll(Path(), "[Setting]\nOutput=5\n");
-        const TFilePlace place = TFilePlace::FromPath(Path());
+        const TFilePath filePath = TFilePath::FromPath(Path());
         const QByteArray file = QFile::encodeName(Path());
         int ready[2];
         QVERIFY(::pipe(ready) == 0);
         const pid_t pid = fork();
         if (pid == 0) {
-            const TStoreLock lock(place, 0);
+            const TFileLock lock(filePath, 0);
             const int fd = ::open(file.constData(), O_WRONLY);
             if (!lock.Locked() || fd < 0 || ::write(ready[1], "x", 1) != 1)
                 _exit(1);
@@ -585,8 +585,8 @@ private slots:
     }
 
     // In an install folder others may enter but not list (0711), eight
-    // copies of another user storing into the settings file at once (in
-    // place, as the folder takes no new file) keep every key and every
+    // copies of another user writing into the settings file at once
+    // (directly, as the folder takes no new file) keep every key and every
     // line they do not write.
     void sharedInstallWithUnlistableFolder() {
         if (::geteuid() != 0)
@@ -596,7 +596,7 @@ private slots:
         QVERIFY(::chown(QFile::encodeName(Path()).constData(), kNobody, kNobody) == 0);
         QVERIFY(::chmod(folder.constData(), 0711) == 0);
         constexpr int kWriters = 8;
-        constexpr int kStores = 20;
+        constexpr int kWrites = 20;
         QList<pid_t> children;
         for (int w = 0; w < kWriters; ++w) {
             const pid_t pid = fork();
@@ -605,9 +605,9 @@ private slots:
                     _exit(1);
                 _exit(ResultOf([&] {
                     TIniFile ini(Path());
-                    for (int store = 0; store < kStores; ++store)
+                    for (int n = 0; n < kWrites; ++n)
                         ini.WriteStrings(u"Setting",
-                                         {{QStringLiteral("W%1").arg(w), QString::number(store)},
+                                         {{QStringLiteral("W%1").arg(w), QString::number(n)},
                                           {QStringLiteral("Output"), QString::number(w)}});
                     return 0;
                 }));
@@ -625,14 +625,14 @@ private slots:
         const QByteArray content = ReadAll(Path());
         const TIniFile ini(Path());
         for (int w = 0; w < kWriters; ++w)
-            QCOMPARE(ini.ReadInteger(u"Setting", QStringLiteral("W%1").arg(w), -1), kStores - 1);
+            QCOMPARE(ini.ReadInteger(u"Setting", QStringLiteral("W%1").arg(w), -1), kWrites - 1);
         QCOMPARE(ini.ReadString(u"Other", u"Kept", {}), QStringLiteral("yes"));
         QVERIFY2(!content.contains('\0') && !content.contains('\r') && content.count('\n') == 13,
                  content.constData());
     }
 
-    // A reader never sees a store in place half-way: read while another
-    // copy stores 500 times (shrinking and growing the file in turn), the
+    // A reader never sees a direct write half-way: read while another
+    // copy writes 500 times (shrinking and growing the file in turn), the
     // file is always exactly the old settings or the new.
     void readersSeeWholeVersions() {
         QByteArray tail = "\n[Other]\n";
@@ -641,7 +641,7 @@ private slots:
         const QByteArray longer = "[Setting]\nExclusionChar=" + QByteArray(300, 'a') + "\n" + tail;
         const QByteArray shorter = "[Setting]\nExclusionChar=x\n" + tail;
         WriteAll(Path(), longer);
-        // A second name: each store is written in place.
+        // A second name: every write is a direct one.
         QVERIFY(::link(QFile::encodeName(Path()).constData(),
                        QFile::encodeName(Path() + QStringLiteral(".2")).constData()) == 0);
         struct stat before {};
@@ -650,19 +650,19 @@ private slots:
         if (writer == 0) {
             _exit(ResultOf([&] {
                 TIniFile ini(Path());
-                for (int store = 0; store < 500; ++store)
+                for (int n = 0; n < 500; ++n)
                     ini.WriteString(u"Setting", u"ExclusionChar",
-                                    store % 2 == 0 ? QStringLiteral("x") : QString(300, u'a'));
+                                    n % 2 == 0 ? QStringLiteral("x") : QString(300, u'a'));
                 return 0;
             }));
         }
         QVERIFY(writer > 0);
-        const TFilePlace place = TFilePlace::FromPath(Path());
+        const TFilePath filePath = TFilePath::FromPath(Path());
         int reads = 0;
         int mixed = 0;
         int status = 0;
         while (waitpid(writer, &status, WNOHANG) == 0) {
-            const std::optional<QByteArray> content = ReadBetweenStores(place, 2000);
+            const std::optional<QByteArray> content = ReadBetweenWrites(filePath, 2000);
             ++reads;
             if (!content || (*content != longer && *content != shorter))
                 ++mixed;
@@ -672,23 +672,23 @@ private slots:
         struct stat after {};
         QVERIFY(::stat(QFile::encodeName(Path()).constData(), &after) == 0);
         QCOMPARE(after.st_ino, before.st_ino);
-        qInfo("%d reads during 500 stores in place, %d neither the old settings nor the new", reads,
+        qInfo("%d reads during 500 direct writes, %d neither the old settings nor the new", reads,
               mixed);
         QVERIFY(reads > 0);
         QCOMPARE(mixed, 0);
         QCOMPARE(ReadAll(Path()), longer);
     }
 
-    // Eight copies storing together: no key is lost and every store gets
+    // Eight copies writing together: no key is lost and every write gets
     // its turn within the program's wait (none fails for want of the lock),
-    // whether they close once at the same moment or store back to back.
+    // whether they close once at the same moment or write back to back.
     void eightWriters_data() {
-        QTest::addColumn<int>("stores");
-        QTest::newRow("a few stores each, at once") << 3;
+        QTest::addColumn<int>("writes");
+        QTest::newRow("a few writes each, at once") << 3;
         QTest::newRow("back to back") << 300;
     }
     void eightWriters() {
-        QFETCH(int, stores);
+        QFETCH(int, writes);
         const QString path = Path();
         constexpr int kWriters = 8;
         QList<pid_t> children;
@@ -698,11 +698,11 @@ private slots:
                 int code = 0;
                 try {
                     TIniFile ini(path);
-                    for (int store = 0; store < stores; ++store) {
+                    for (int n = 0; n < writes; ++n) {
                         QList<std::pair<QString, QString>> values;
                         for (int k = 0; k < 10; ++k)
                             values.append(
-                                {QStringLiteral("W%1K%2").arg(w).arg(k), QString::number(store)});
+                                {QStringLiteral("W%1K%2").arg(w).arg(k), QString::number(n)});
                         ini.WriteStrings(u"Setting", values);
                     }
                 } catch (...) {
@@ -714,7 +714,7 @@ private slots:
             children.append(pid);
         }
         // Every writer is waited for before any is checked, so that none
-        // outlives a failed check and stores into the next test's file.
+        // outlives a failed check and writes into the next test's file.
         QList<int> statuses;
         for (const pid_t pid : children) {
             int status = 0;
@@ -728,13 +728,13 @@ private slots:
         for (int w = 0; w < kWriters; ++w)
             for (int k = 0; k < 10; ++k)
                 QCOMPARE(ini.ReadInteger(u"Setting", QStringLiteral("W%1K%2").arg(w).arg(k), -1),
-                         stores - 1);
+                         writes - 1);
     }
 
-    // A store written in place (the file has a second name) and killed at
+    // A direct write (the file has a second name) killed at
     // any step leaves a file that reads as the old settings or the new ones,
     // with its other lines as they were; shrinking or growing.
-    void killAtEveryStepOfAStoreInPlace_data() {
+    void killAtEveryStepOfADirectIniWrite_data() {
         QTest::addColumn<QString>("oldExclusions");
         QTest::addColumn<QString>("newExclusions");
         QTest::newRow("shrinking")
@@ -742,7 +742,7 @@ private slots:
         QTest::newRow("growing") << QStringLiteral("x")
                                  << QStringLiteral("a much longer text of exclusions");
     }
-    void killAtEveryStepOfAStoreInPlace() {
+    void killAtEveryStepOfADirectIniWrite() {
         QFETCH(QString, oldExclusions);
         QFETCH(QString, newExclusions);
         const QByteArray old = "[Setting]\nChar1=0\nExclusionChar=" + oldExclusions.toUtf8() +
@@ -757,7 +757,7 @@ private slots:
             {QStringLiteral("Output"), QStringLiteral("7")}};
         QSet<QString> seen;
         const std::optional<int> kills = KillAtEveryStep(
-            runtime::SetInPlaceStepForTesting,
+            runtime::SetDirectWriteStepForTesting,
             [&] {
                 TIniFile(path).WriteStrings(u"Setting", values);
                 return 0;

@@ -1,10 +1,10 @@
 // The Windows side of the file layer: replacement through a temporary file,
 // the failures that leave the old file as it was, private lists, long paths
 // and names in any script, temporary files left by killed writes, kills in
-// the middle of stores, and the store lock among processes.
-#include "runtime/FilePlace.h"
+// the middle of writes, and the file lock among processes.
+#include "runtime/FileLock.h"
+#include "runtime/FilePath.h"
 #include "runtime/FileWriter.h"
-#include "runtime/StoreLock.h"
 #include "runtime/windows/User.h"
 #include "support/FileAccess.h"
 #include "support/Files.h"
@@ -20,7 +20,7 @@
 #include <cstring>
 #include <thread>
 
-using runtime::TFilePlace;
+using runtime::TFilePath;
 using runtime::TWriteRules;
 using runtime::WriteFileContent;
 
@@ -83,7 +83,7 @@ private slots:
             QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
         }
         runtime::SetSyncForTesting(nullptr);
-        runtime::SetInPlaceStepForTesting(nullptr);
+        runtime::SetDirectWriteStepForTesting(nullptr);
         runtime::SetTemporaryFilesRefusedForTesting(false);
         runtime::windows::SetUserUnreadableForTesting(false);
     }
@@ -128,7 +128,7 @@ private slots:
                 return -1;
             });
         }
-        runtime::TFileWriter writer(TFilePlace::FromPath(Path()), TWriteRules());
+        runtime::TFileWriter writer(TFilePath::FromPath(Path()), TWriteRules());
         const bool written = writer.Write("[Setting]\r\n") && writer.Commit("Char1=0\r\n");
         runtime::SetSyncForTesting(nullptr);
         if (open != INVALID_HANDLE_VALUE)
@@ -220,7 +220,7 @@ private slots:
                 QSKIP("this system keeps no security descriptors on files");
         }
         QVERIFY(
-            WriteFileContent(TFilePlace::FromPath(path), "pass\r\n", TWriteRules::Private("\r\n")));
+            WriteFileContent(TFilePath::FromPath(path), "pass\r\n", TWriteRules::Private("\r\n")));
         QCOMPARE(ReadAll(path), QByteArray("pass\r\n"));
         const TPrivacy privacy = PrivacyOf(path);
         if (!privacy.known)
@@ -252,7 +252,7 @@ private slots:
         }
         QVERIFY(WriteFileContent(path, "Char1=1\r\n"));
         QVERIFY(WriteFileContent(path, "Char1=0\r\n"));
-        const std::optional<QByteArray> read = runtime::ReadRegularFile(TFilePlace::FromPath(path));
+        const std::optional<QByteArray> read = runtime::ReadRegularFile(TFilePath::FromPath(path));
         QVERIFY(read);
         QCOMPARE(*read, QByteArray("Char1=0\r\n"));
         QCOMPARE(Entries(folder), QStringList{QFileInfo(path).fileName()});
@@ -334,7 +334,7 @@ private slots:
     }
 
     // What the file is beside its content stays with it: another name
-    // (written in place, so both names read the new content), a named
+    // (written directly, so both names read the new content), a named
     // stream, encryption, compression. Each where the system has it.
     void whatTheFileIsStays_data() {
         QTest::addColumn<QString>("kind");
@@ -415,11 +415,11 @@ private slots:
         QCOMPARE(syncs, 2);
     }
 
-    // Written in place (a folder that admits no new file), the file reads at
+    // Written directly (a folder that admits no new file), the file reads at
     // every step as the old content or as the new one with line breaks
     // after it, never with zeros or with old bytes after new lines; a list
     // goes a few whole lines at a time, each write leaving only whole lines.
-    void inPlaceNeverShowsAMix_data() {
+    void directWriteNeverShowsAMix_data() {
         QTest::addColumn<bool>("list");
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<QByteArray>("after");
@@ -434,18 +434,18 @@ private slots:
         QTest::newRow("a list, shorter") << true << longList << shortList;
         QTest::newRow("a list, longer") << true << shortList << longList;
     }
-    void inPlaceNeverShowsAMix() {
+    void directWriteNeverShowsAMix() {
         QFETCH(bool, list);
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
         const TWriteRules rules = list ? TWriteRules::Private("\r\n") : TWriteRules();
-        QVERIFY(WriteFileContent(TFilePlace::FromPath(Path()), before, rules));
+        QVERIFY(WriteFileContent(TFilePath::FromPath(Path()), before, rules));
         runtime::SetTemporaryFilesRefusedForTesting(true);
         watchedPath = Path();
         seen.clear();
-        runtime::SetInPlaceStepForTesting(&SeeFile);
-        QVERIFY(WriteFileContent(TFilePlace::FromPath(Path()), after, rules));
-        runtime::SetInPlaceStepForTesting(nullptr);
+        runtime::SetDirectWriteStepForTesting(&SeeFile);
+        QVERIFY(WriteFileContent(TFilePath::FromPath(Path()), after, rules));
+        runtime::SetDirectWriteStepForTesting(nullptr);
         QCOMPARE(ReadAll(Path()), after);
         QCOMPARE(Entries(dir_.path()), QStringList{QStringLiteral("sortena.ini")});
         QVERIFY(!seen.isEmpty());
@@ -487,7 +487,7 @@ private slots:
     void privacyFailsClosed() {
         const QString path = dir_.filePath(QStringLiteral("list.txt"));
         runtime::windows::SetUserUnreadableForTesting(true);
-        runtime::TFileWriter writer(TFilePlace::FromPath(path), TWriteRules::Private("\r\n"));
+        runtime::TFileWriter writer(TFilePath::FromPath(path), TWriteRules::Private("\r\n"));
         const bool written = writer.Commit("pass\r\n");
         runtime::windows::SetUserUnreadableForTesting(false);
         QVERIFY(!written);
@@ -506,7 +506,7 @@ private slots:
             writer.start(QCoreApplication::applicationFilePath(),
                          {QStringLiteral("--write-forever"), path});
             QVERIFY(writer.waitForStarted());
-            QVERIFY(writer.waitForReadyRead(20000)); // its first store is done
+            QVERIFY(writer.waitForReadyRead(20000)); // its first write is done
             QTest::qSleep(int(random.bounded(5, 120)));
             writer.kill();
             QVERIFY(writer.waitForFinished());
@@ -518,52 +518,52 @@ private slots:
         QCOMPARE(ReadAll(path), Content('a'));
     }
 
-    // A write in place keeps the program's reads, and other writes in
-    // place, out until it is done, by a lock on the file that a file share
+    // A direct write keeps the program's reads, and other direct
+    // writes, out until it is done, by a lock on the file that a file share
     // carries to other machines too: a child is held in the middle of one.
-    void writesInPlaceKeepOthersOut_data() {
+    void directWritesKeepOthersOut_data() {
         QTest::addColumn<bool>("write");
         QTest::newRow("a read waits") << false;
-        QTest::newRow("another write in place waits") << true;
+        QTest::newRow("another direct write waits") << true;
     }
-    void writesInPlaceKeepOthersOut() {
+    void directWritesKeepOthersOut() {
         QFETCH(bool, write);
         QVERIFY(WriteFileContent(Path(), OldSettings()));
         QProcess writer;
         writer.start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--write-in-place-slowly"), Path()});
+                     {QStringLiteral("--write-directly-slowly"), Path()});
         QVERIFY(writer.waitForReadyRead(20000));
         QCOMPARE(writer.readAllStandardOutput().trimmed(), QByteArray("writing"));
-        const TFilePlace place = TFilePlace::FromPath(Path());
+        const TFilePath file = TFilePath::FromPath(Path());
         if (write) {
             runtime::SetTemporaryFilesRefusedForTesting(true);
-            runtime::TFileWriter second(place, TWriteRules());
+            runtime::TFileWriter second(file, TWriteRules());
             QVERIFY2(second.Commit("[Setting]\r\nChar1=1\r\n"),
                      qPrintable(QString::number(second.Error())));
             QVERIFY(writer.waitForFinished());
             QCOMPARE(writer.exitCode(), 0);
             QCOMPARE(ReadAll(Path()), QByteArray("[Setting]\r\nChar1=1\r\n"));
         } else {
-            const std::optional<QByteArray> read = runtime::ReadBetweenStores(place, 10000);
+            const std::optional<QByteArray> read = runtime::ReadBetweenWrites(file, 10000);
             QVERIFY(read);
             QCOMPARE(*read, QByteArray("[Setting]\r\nChar1=0\r\n"));
             QVERIFY(writer.waitForFinished());
         }
     }
 
-    // One store at a time among processes: while another process holds the
-    // lock, a store waits and then gives up; once that process ends,
+    // One write at a time among processes: while another process holds the
+    // lock, a write waits and then gives up; once that process ends,
     // however it ends, the lock is free. With a file and without one.
-    void storeLockAmongProcesses_data() {
+    void fileLockAmongProcesses_data() {
         QTest::addColumn<bool>("fileExists");
         QTest::newRow("on the file") << true;
         QTest::newRow("no file yet") << false;
     }
-    void storeLockAmongProcesses() {
+    void fileLockAmongProcesses() {
         QFETCH(bool, fileExists);
         if (fileExists)
             QVERIFY(WriteFileContent(Path(), "[Setting]\r\n"));
-        const TFilePlace place = TFilePlace::FromPath(Path());
+        const TFilePath file = TFilePath::FromPath(Path());
         QProcess holder;
         holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold"), Path()});
         QVERIFY(holder.waitForReadyRead(20000));
@@ -571,13 +571,13 @@ private slots:
         {
             QElapsedTimer waited;
             waited.start();
-            const runtime::TStoreLock lock(place, 300);
+            const runtime::TFileLock lock(file, 300);
             QVERIFY(!lock.Locked());
             QVERIFY(waited.elapsed() >= 250);
         }
         holder.kill();
         QVERIFY(holder.waitForFinished());
-        const runtime::TStoreLock lock(place, 5000);
+        const runtime::TFileLock lock(file, 5000);
         QVERIFY(lock.Locked());
     }
 };
@@ -599,23 +599,23 @@ int RunChild(const QStringList &arguments) {
             }
         }
     }
-    if (arguments.at(1) == QLatin1String("--write-in-place-slowly")) {
+    if (arguments.at(1) == QLatin1String("--write-directly-slowly")) {
         // Tells it is writing, then takes its time, in the middle of the write.
         runtime::SetTemporaryFilesRefusedForTesting(true);
-        runtime::SetInPlaceStepForTesting([](const char *step) {
+        runtime::SetDirectWriteStepForTesting([](const char *step) {
             if (std::strcmp(step, "write") == 0) {
                 std::fputs("writing\n", stdout);
                 std::fflush(stdout);
                 ::Sleep(1000);
             }
         });
-        return WriteFileContent(TFilePlace::FromPath(path), "[Setting]\r\nChar1=0\r\n",
+        return WriteFileContent(TFilePath::FromPath(path), "[Setting]\r\nChar1=0\r\n",
                                 TWriteRules())
                    ? 0
                    : 1;
     }
     if (arguments.at(1) == QLatin1String("--hold")) {
-        const runtime::TStoreLock lock(TFilePlace::FromPath(path), 5000);
+        const runtime::TFileLock lock(TFilePath::FromPath(path), 5000);
         std::fputs(lock.Locked() ? "locked\n" : "not locked\n", stdout);
         std::fflush(stdout);
         ::Sleep(60000);

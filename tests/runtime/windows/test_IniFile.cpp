@@ -99,7 +99,7 @@ private slots:
                               "other lines stay as they are");
         QTest::newRow("LF lines") << QByteArray("[Setting]\nChar1=0\n") << QStringLiteral("abc")
                                   << QStringLiteral("wine ends every line it rewrites with CR LF; "
-                                                    "the lines the store does not touch stay as "
+                                                    "the lines the write does not touch stay as "
                                                     "they are");
     }
     void sameBytesAsTheSystem() {
@@ -143,7 +143,7 @@ private slots:
     }
 
     // A value that the file's code page has no bytes for: the system's
-    // functions would write "?" in its place; the program refuses the store
+    // functions would write "?" in its place; the program refuses the write
     // and keeps the file as it was.
     void valueOutsideTheCodePageIsRefused() {
         const QString path = dir_.filePath(QStringLiteral("ansi.ini"));

@@ -124,7 +124,7 @@ private slots:
             try {
                 StoreSettings(store, Changed());
             } catch (const runtime::EIniFileException &e) {
-                return e.Lasting() ? 0 : 2;
+                return e.Permanent() ? 0 : 2;
             }
             return 1;
         });

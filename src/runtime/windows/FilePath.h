@@ -1,8 +1,8 @@
 #pragma once
-// Where a place's file really is on Windows, after the links (symbolic
+// Where the file at a path really is on Windows, after the links (symbolic
 // links, junctions: reparse points) that may be followed.
 
-#include "runtime/FilePlace.h"
+#include "runtime/FilePath.h"
 #include "runtime/windows/Handle.h"
 
 #include <optional>
@@ -10,21 +10,21 @@
 
 namespace runtime {
 
-struct TFolder::TNative {
+struct TDirectory::TNative {
     windows::THandle handle; // held open: the folder cannot be renamed or removed
     std::wstring path;       // its long path
 };
 
 namespace windows {
 
-// A place's file: its long path, and what is there. Where a link (a symbolic
-// link, a junction) stands at the place's name, the file it names: that is
+// The file at a path: its long path, and what is there. Where a link (a symbolic
+// link, a junction) stands at the path's name, the file it names: that is
 // the file written, in its own folder, and the link stays.
 struct TTarget {
-    std::wstring folder; // long path of the folder
-    std::wstring path;   // long path of the file
-    QByteArray name;     // the file's name in its folder (UTF-8)
-    bool exists = false; // a regular file is there
+    std::wstring directory; // long path of the directory
+    std::wstring path;      // long path of the file
+    QByteArray name;        // the file's name in its folder (UTF-8)
+    bool exists = false;    // a regular file is there
     DWORD attributes = 0;
     FILETIME created{};
     DWORD links = 1;           // its names (hard links); see ReadNamesAndStreams
@@ -32,19 +32,19 @@ struct TTarget {
     bool throughLink = false;
 };
 
-// The place's file. None (EINVAL) for a name that names no file of its own
+// The file at the path. None (EINVAL) for a name that names no file of its own
 // (NameFault), and none where a link at its name may not be followed or
 // names nothing, or something other than a regular file is there (a
 // folder, a device).
-std::optional<TTarget> Resolve(const TFilePlace &place);
+std::optional<TTarget> Resolve(const TFilePath &filePath);
 
 // Reads how many names an existing target has, and whether it carries
 // named streams (which a replacement would not keep): what only a writer
 // needs to know.
 void ReadNamesAndStreams(TTarget &target);
 
-// Opens the place's regular file for reading; not valid for anything else.
-THandle OpenForReading(const TFilePlace &place);
+// Opens the regular file at the path for reading; not valid for anything else.
+THandle OpenForReading(const TFilePath &filePath);
 // What is left to read of an open file.
 std::optional<QByteArray> ReadToEnd(HANDLE file);
 

@@ -1,7 +1,7 @@
-#include "runtime/StoreLock.h"
+#include "runtime/FileLock.h"
 
 #include "runtime/windows/ContentLock.h"
-#include "runtime/windows/FilePlace.h"
+#include "runtime/windows/FilePath.h"
 #include "runtime/windows/Path.h"
 
 #include <QCryptographicHash>
@@ -18,7 +18,7 @@ namespace {
 
 using windows::THandle;
 
-// Stores of one file, and the program's reads of it, exclude each other
+// Writes of one file, and the program's reads of it, exclude each other
 // through a mutex named for the file as the system finally resolves it
 // (whatever path or link led there). It is the machine's (Global\), so that
 // every session on it shares it (users taking turns, a remote desktop), and
@@ -26,23 +26,23 @@ using windows::THandle;
 // theirs to share); where a session may not make a global one, or another
 // program took the name with rights that keep this one out, the session's
 // own (Local\). It is not a lock on the file: Windows renames nothing over a
-// file that a handle holds open without delete sharing, and the store
+// file that a handle holds open without delete sharing, and the write
 // replaces it. Other machines that write the file on a share are kept out
-// of writes in place, and reads out of the middle of one, by a lock that
+// of direct writes, and reads out of the middle of one, by a lock that
 // the share carries (windows/ContentLock.h); a replacement from another
 // machine is one step, which no reader sees half of. A program of the user
-// that holds the mutex stalls stores for the wait, as any program of the
+// that holds the mutex stalls writes for the wait, as any program of the
 // user may. The system gives an abandoned mutex, whose holder ended, to the
-// next waiter: its store was a replacement, which is whole or not there,
-// or a write in place, which a kill leaves in whole lines.
-THandle StoreMutex(const TFilePlace &place) {
-    const std::optional<windows::TTarget> target = windows::Resolve(place);
+// next waiter: its write was a replacement, which is whole or not there,
+// or a direct write, which a kill leaves in whole lines.
+THandle FileMutex(const TFilePath &filePath) {
+    const std::optional<windows::TTarget> target = windows::Resolve(filePath);
     if (!target)
         return THandle();
-    THandle handle(::CreateFileW(target->folder.c_str(), FILE_READ_ATTRIBUTES,
+    THandle handle(::CreateFileW(target->directory.c_str(), FILE_READ_ATTRIBUTES,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    std::wstring path = target->folder;
+    std::wstring path = target->directory;
     if (handle.Valid()) {
         std::wstring final(32768, L'\0');
         const DWORD size = ::GetFinalPathNameByHandleW(handle.get(), final.data(),
@@ -80,7 +80,7 @@ bool Acquire(HANDLE mutex, int waitMs) {
     return result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
 }
 
-// What shows that a store ended: the file the name gives, and when it was
+// What shows that a write ended: the file the name gives, and when it was
 // last written.
 struct TMark {
     bool exists = false;
@@ -89,8 +89,8 @@ struct TMark {
     bool operator==(const TMark &) const = default;
 };
 
-TMark MarkOf(const TFilePlace &place) {
-    const std::optional<windows::TTarget> target = windows::Resolve(place);
+TMark MarkOf(const TFilePath &filePath) {
+    const std::optional<windows::TTarget> target = windows::Resolve(filePath);
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!target || !target->exists ||
         !::GetFileAttributesExW(target->path.c_str(), GetFileExInfoStandard, &data))
@@ -103,7 +103,7 @@ TMark MarkOf(const TFilePlace &place) {
 
 } // namespace
 
-struct TStoreLock::TNative {
+struct TFileLock::TNative {
     THandle mutex;
     bool held = false;
     ~TNative() {
@@ -112,40 +112,40 @@ struct TStoreLock::TNative {
     }
 };
 
-TStoreLock::TStoreLock(const TFilePlace &place, int waitMs) : native_(std::make_unique<TNative>()) {
-    if (!windows::Resolve(place))
+TFileLock::TFileLock(const TFilePath &filePath, int waitMs) : native_(std::make_unique<TNative>()) {
+    if (!windows::Resolve(filePath))
         return; // nothing that could be written
-    native_->mutex = StoreMutex(place);
+    native_->mutex = FileMutex(filePath);
     if (!native_->mutex.Valid())
         return;
-    // As on other systems, the wait starts again whenever another store
+    // As on other systems, the wait starts again whenever another write
     // ended meanwhile, up to kMostWaits waits in all.
     constexpr int kMostWaits = 10;
-    TMark mark = MarkOf(place);
+    TMark mark = MarkOf(filePath);
     for (int wait = 0; wait < kMostWaits; ++wait) {
         if (Acquire(native_->mutex.get(), waitMs)) {
             native_->held = true;
             locked_ = true;
             return;
         }
-        const TMark now = MarkOf(place);
+        const TMark now = MarkOf(filePath);
         if (now == mark)
-            break; // a holder that ends no store
+            break; // a holder that ends no write
         mark = now;
     }
     errno = EWOULDBLOCK;
 }
 
-TStoreLock::~TStoreLock() = default;
+TFileLock::~TFileLock() = default;
 
-std::optional<QByteArray> ReadBetweenStores(const TFilePlace &place, int waitMs) {
-    // A store of this machine holds the mutex, a write in place from any
+std::optional<QByteArray> ReadBetweenWrites(const TFilePath &filePath, int waitMs) {
+    // A write of this machine holds the mutex, a direct write from any
     // machine the content lock; the read waits for both, and reads all
     // the same when the wait runs out.
-    const THandle mutex = StoreMutex(place);
+    const THandle mutex = FileMutex(filePath);
     const bool held = mutex.Valid() && Acquire(mutex.get(), waitMs);
     std::optional<QByteArray> content;
-    const THandle file = windows::OpenForReading(place);
+    const THandle file = windows::OpenForReading(filePath);
     if (file.Valid()) {
         const windows::TContentLock lock(file.get(), false, waitMs);
         content = windows::ReadToEnd(file.get());

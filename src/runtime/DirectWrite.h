@@ -15,9 +15,9 @@ namespace runtime {
 
 // The open file as each system writes it; each call false with errno set
 // when it fails.
-class TInPlaceFile {
+class TDirectWriteFile {
 public:
-    virtual ~TInPlaceFile() = default;
+    virtual ~TDirectWriteFile() = default;
     virtual bool WriteAt(QByteArrayView bytes, qint64 at) = 0;
     // Until the bytes are on the disk.
     virtual bool Sync() = 0;
@@ -25,18 +25,18 @@ public:
     virtual bool Cut(qint64 size) = 0;
 };
 
-// Tells a test which step of a write in place comes next.
-void InPlaceStep(const char *name);
+// Tells a test which step of a direct write comes next.
+void DirectWriteStep(const char *name);
 
 // Writes `content` over the file that holds `old`: a list of passwords (a
 // private file) a few whole lines at a time, other content shorter than the
 // old padded to the old size with the rules' filler in one write, so that
 // the file reads as the new content before it is cut; synced, cut, synced.
 // False (errno set) where any of it fails; PutBack then restores the file.
-bool WriteOver(TInPlaceFile &file, QByteArrayView content, QByteArrayView old,
+bool WriteOver(TDirectWriteFile &file, QByteArrayView content, QByteArrayView old,
                const TWriteRules &rules);
 
 // Writes the old bytes back and cuts the file to them, synced.
-bool PutBack(TInPlaceFile &file, QByteArrayView old);
+bool PutBack(TDirectWriteFile &file, QByteArrayView old);
 
 } // namespace runtime

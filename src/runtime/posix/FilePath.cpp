@@ -1,4 +1,4 @@
-#include "runtime/posix/FilePlace.h"
+#include "runtime/posix/FilePath.h"
 
 #include <QList>
 
@@ -11,16 +11,16 @@
 
 namespace runtime {
 
-TFolder::TFolder(std::unique_ptr<TNative> native) : native_(std::move(native)) {}
+TDirectory::TDirectory(std::unique_ptr<TNative> native) : native_(std::move(native)) {}
 
-TFolder::~TFolder() = default;
+TDirectory::~TDirectory() = default;
 
-std::shared_ptr<const TFolder> TFolder::Open(const QByteArray &nativePath) {
-    posix::TFd fd = posix::OpenFolder(nativePath.constData());
+std::shared_ptr<const TDirectory> TDirectory::Open(const QByteArray &nativePath) {
+    posix::TFd fd = posix::OpenDirectory(nativePath.constData());
     if (!fd.Valid())
         return nullptr;
-    return std::shared_ptr<const TFolder>(
-        new TFolder(std::make_unique<TNative>(TNative{std::move(fd)})));
+    return std::shared_ptr<const TDirectory>(
+        new TDirectory(std::make_unique<TNative>(TNative{std::move(fd)})));
 }
 
 namespace posix {
@@ -61,7 +61,7 @@ bool IsSharedFolder(const struct stat &folder) {
     return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & (S_IWOTH | S_IWGRP)) != 0;
 }
 
-TFd WalkToFolder(int start, const QByteArray &path) {
+TFd WalkToDirectory(int start, const QByteArray &path) {
     // The names still to walk, the next one last.
     std::vector<QByteArray> names;
     auto push = [&names](const QByteArray &part) {
@@ -91,15 +91,15 @@ TFd WalkToFolder(int start, const QByteArray &path) {
         // from the folder it lies in (or from the root).
         const TFd link(::openat(folder.get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat linkStatus {};
-        struct stat folderStatus {};
+        struct stat directoryStatus {};
         if (!link.Valid() || ::fstat(link.get(), &linkStatus) != 0 ||
-            ::fstat(folder.get(), &folderStatus) != 0)
+            ::fstat(folder.get(), &directoryStatus) != 0)
             return TFd();
         if (!S_ISLNK(linkStatus.st_mode)) {
             errno = ENOTDIR;
             return TFd();
         }
-        if (++links > kMaxLinks || !MayFollow(linkStatus, folderStatus)) {
+        if (++links > kMaxLinks || !MayFollow(linkStatus, directoryStatus)) {
             errno = links > kMaxLinks ? ELOOP : EACCES;
             return TFd();
         }
@@ -112,37 +112,37 @@ TFd WalkToFolder(int start, const QByteArray &path) {
     }
     if (!folder.Valid())
         return folder;
-    // For reading where the user may list it, otherwise only as a place to
-    // look up names in.
+    // For reading where the user may list it, otherwise only to look up
+    // names in.
     TFd readable(::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return readable.Valid() ? std::move(readable) : std::move(folder);
 }
 
-TFd OpenFolder(const char *path) {
-    return WalkToFolder(AT_FDCWD, QByteArray(path));
+TFd OpenDirectory(const char *path) {
+    return WalkToDirectory(AT_FDCWD, QByteArray(path));
 }
 
-TFd OpenFolder(const TFilePlace &place) {
-    if (place.folder)
-        return TFd(::fcntl(place.folder->Native().fd.get(), F_DUPFD_CLOEXEC, 0));
-    return OpenFolder(place.folderPath.isEmpty() ? "." : place.folderPath.constData());
+TFd OpenDirectory(const TFilePath &file) {
+    if (file.directory)
+        return TFd(::fcntl(file.directory->Native().fd.get(), F_DUPFD_CLOEXEC, 0));
+    return OpenDirectory(file.directoryPath.isEmpty() ? "." : file.directoryPath.constData());
 }
 
-std::optional<TTarget> Resolve(const TFilePlace &place) {
-    if (!UsableName(place.name)) {
-        errno = place.name.isEmpty() && place.folderPath == "." ? ENOENT : EISDIR;
+std::optional<TTarget> Resolve(const TFilePath &file) {
+    if (!UsableName(file.name)) {
+        errno = file.name.isEmpty() && file.directoryPath == "." ? ENOENT : EISDIR;
         return std::nullopt;
     }
     TTarget target;
-    target.folder = OpenFolder(place);
-    target.name = place.name;
-    if (!target.folder.Valid())
+    target.directory = OpenDirectory(file);
+    target.name = file.name;
+    if (!target.directory.Valid())
         return std::nullopt;
     for (int links = 0;; ++links) {
-        if (::fstat(target.folder.get(), &target.folderStatus) != 0)
+        if (::fstat(target.directory.get(), &target.directoryStatus) != 0)
             return std::nullopt;
         struct stat st {};
-        if (::fstatat(target.folder.get(), target.name.constData(), &st, AT_SYMLINK_NOFOLLOW) !=
+        if (::fstatat(target.directory.get(), target.name.constData(), &st, AT_SYMLINK_NOFOLLOW) !=
             0) {
             // No file yet; a link that names nothing is not followed.
             if (errno != ENOENT || links > 0)
@@ -161,36 +161,36 @@ std::optional<TTarget> Resolve(const TFilePlace &place) {
             errno = S_ISDIR(st.st_mode) ? EISDIR : EPERM;
             return std::nullopt;
         }
-        if (links >= kMaxLinks || !MayFollow(st, target.folderStatus)) {
+        if (links >= kMaxLinks || !MayFollow(st, target.directoryStatus)) {
             errno = links >= kMaxLinks ? ELOOP : EACCES;
             return std::nullopt;
         }
-        const std::optional<QByteArray> link = ReadLink(target.folder.get(), target.name);
+        const std::optional<QByteArray> link = ReadLink(target.directory.get(), target.name);
         if (!link)
             return std::nullopt;
         // The link's folders are walked as any path, from the folder the
         // link lies in; its last name is the next one to look at.
-        const TFilePlace next = TFilePlace::FromNativePath(*link);
+        const TFilePath next = TFilePath::FromNativePath(*link);
         if (!UsableName(next.name)) {
             errno = EISDIR;
             return std::nullopt;
         }
-        TFd nextFolder = WalkToFolder(target.folder.get(), next.folderPath);
+        TFd nextFolder = WalkToDirectory(target.directory.get(), next.directoryPath);
         if (!nextFolder.Valid())
             return std::nullopt;
-        target.folder = std::move(nextFolder);
+        target.directory = std::move(nextFolder);
         target.name = next.name;
         target.throughLink = true;
     }
 }
 
-TFd OpenForReading(const TFilePlace &place) {
-    const std::optional<TTarget> target = Resolve(place);
+TFd OpenForReading(const TFilePath &file) {
+    const std::optional<TTarget> target = Resolve(file);
     if (!target || !target->exists)
         return TFd();
     // Not blocking on a pipe put there since; anything but a regular file
     // is no file here.
-    TFd fd(::openat(target->folder.get(), target->name.constData(),
+    TFd fd(::openat(target->directory.get(), target->name.constData(),
                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     if (!fd.Valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -219,16 +219,16 @@ std::optional<QByteArray> ReadToEnd(int fd) {
 
 } // namespace posix
 
-bool SomethingAt(const TFilePlace &place) {
-    const posix::TFd folder = posix::OpenFolder(place);
+bool SomethingAt(const TFilePath &file) {
+    const posix::TFd folder = posix::OpenDirectory(file);
     struct stat st {};
-    return folder.Valid() && !place.name.isEmpty() &&
-           ::fstatat(folder.get(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    return folder.Valid() && !file.name.isEmpty() &&
+           ::fstatat(folder.get(), file.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-bool WritingRefused(const TFilePlace &place) {
-    const posix::TFd folder = posix::OpenFolder(place);
-    if (!folder.Valid() || place.name.isEmpty())
+bool WritingRefused(const TFilePath &file) {
+    const posix::TFd folder = posix::OpenDirectory(file);
+    if (!folder.Valid() || file.name.isEmpty())
         return false;
     auto refused = [](int result) {
         return result != 0 && (errno == EACCES || errno == EPERM || errno == EROFS);
@@ -236,13 +236,13 @@ bool WritingRefused(const TFilePlace &place) {
     if (!refused(::faccessat(folder.get(), ".", W_OK, AT_EACCESS)))
         return false;
     struct stat st {};
-    if (::fstatat(folder.get(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(folder.get(), file.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT;
-    return refused(::faccessat(folder.get(), place.name.constData(), W_OK, AT_EACCESS));
+    return refused(::faccessat(folder.get(), file.name.constData(), W_OK, AT_EACCESS));
 }
 
-std::optional<QByteArray> ReadRegularFile(const TFilePlace &place) {
-    const posix::TFd fd = posix::OpenForReading(place);
+std::optional<QByteArray> ReadRegularFile(const TFilePath &file) {
+    const posix::TFd fd = posix::OpenForReading(file);
     return fd.Valid() ? posix::ReadToEnd(fd.get()) : std::nullopt;
 }
 

@@ -1,7 +1,7 @@
-#include "runtime/StoreLock.h"
+#include "runtime/FileLock.h"
 
 #include "runtime/posix/Descriptor.h"
-#include "runtime/posix/FilePlace.h"
+#include "runtime/posix/FilePath.h"
 #include "runtime/posix/LockWait.h"
 
 #include <QElapsedTimer>
@@ -16,7 +16,7 @@
 
 namespace runtime {
 
-struct TStoreLock::TNative {
+struct TFileLock::TNative {
     posix::TFd fd; // closing it releases the lock
 };
 
@@ -39,7 +39,7 @@ bool LockFolder(int fd, int waitMs) {
         [fd] { return ::flock(fd, LOCK_EX); });
 }
 
-// Which file the place's name gives: none, or its device and inode.
+// Which file the path's name gives: none, or its device and inode.
 struct TWhich {
     bool exists = false;
     dev_t device = 0;
@@ -53,8 +53,8 @@ TWhich WhichOf(const posix::TTarget &target) {
     return {true, target.file.st_dev, target.file.st_ino};
 }
 
-// What shows that a store ended: the file the name gives, and when it was
-// last changed (a store in place keeps the file but changes it).
+// What shows that a write ended: the file the name gives, and when it was
+// last changed (a direct write keeps the file but changes it).
 struct TMark {
     TWhich which;
     std::int64_t changedSec = 0;
@@ -72,27 +72,27 @@ bool Refused(int error) {
     return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
 }
 
-// The wait is for a store that holds the lock without ending: it starts
-// again whenever another store ended meanwhile (the file was replaced, or
-// changed in place), so that a line of stores by other copies is waited
+// The wait is for a write that holds the lock without ending: it starts
+// again whenever another write ended meanwhile (the file was replaced, or
+// changed in place), so that a line of writes by other copies is waited
 // through, up to kMostWaits waits in all. The system wakes every waiter
-// when a lock is released, in no set order, so a store may be passed over
+// when a lock is released, in no set order, so a write may be passed over
 // a few times in a long line.
 class TStoreWait {
 public:
-    TStoreWait(const TFilePlace &place, int waitMs) : place_(place), waitMs_(waitMs) {
+    TStoreWait(const TFilePath &file, int waitMs) : filePath_(file), waitMs_(waitMs) {
         all_.start();
         sinceProgress_.start();
-        mark_ = MarkOf(posix::Resolve(place));
+        mark_ = MarkOf(posix::Resolve(file));
     }
 
-    // What is left of the wait since the last store that ended.
+    // What is left of the wait since the last write that ended.
     int Left() const { return std::max(0, waitMs_ - int(sinceProgress_.elapsed())); }
 
-    // Whether another store ended since the last look, while the waits in
+    // Whether another write ended since the last look, while the waits in
     // all last: then the wait starts again.
     bool Progressed() {
-        const TMark now = MarkOf(posix::Resolve(place_));
+        const TMark now = MarkOf(posix::Resolve(filePath_));
         if (now == mark_ || all_.elapsed() >= qint64(waitMs_) * kMostWaits)
             return false;
         mark_ = now;
@@ -105,14 +105,14 @@ public:
 
 private:
     static constexpr int kMostWaits = 10;
-    const TFilePlace &place_;
+    const TFilePath &filePath_;
     const int waitMs_;
     QElapsedTimer all_;
     QElapsedTimer sinceProgress_;
     TMark mark_;
 };
 
-// What a store locks: the target's file where it exists and the user may
+// What a write locks: the target's file where it exists and the user may
 // write it, otherwise its folder, which must be readable to be locked.
 struct TLockable {
     posix::TFd fd;
@@ -121,11 +121,11 @@ struct TLockable {
 
 enum class TOpened { Opened, Replaced, Failed };
 
-// Opens what a store locks for `target`, whose file was `seen`: Replaced
+// Opens what a write locks for `target`, whose file was `seen`: Replaced
 // where the file is another one by now.
 TOpened OpenLockable(const posix::TTarget &target, const TWhich &seen, TLockable &lockable) {
     if (seen.exists) {
-        lockable.fd.Reset(::openat(target.folder.get(), target.name.constData(),
+        lockable.fd.Reset(::openat(target.directory.get(), target.name.constData(),
                                    O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat st {};
         if (lockable.fd.Valid() && (::fstat(lockable.fd.get(), &st) != 0 ||
@@ -136,7 +136,8 @@ TOpened OpenLockable(const posix::TTarget &target, const TWhich &seen, TLockable
         lockable.onFile = lockable.fd.Valid();
     }
     if (!lockable.onFile)
-        lockable.fd.Reset(::openat(target.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        lockable.fd.Reset(
+            ::openat(target.directory.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return lockable.fd.Valid() ? TOpened::Opened : TOpened::Failed;
 }
 
@@ -147,11 +148,11 @@ bool Lock(const TLockable &lockable, int waitMs) {
 
 } // namespace
 
-TStoreLock::TStoreLock(const TFilePlace &place, int waitMs) : native_(std::make_unique<TNative>()) {
-    TStoreWait wait(place, waitMs);
+TFileLock::TFileLock(const TFilePath &file, int waitMs) : native_(std::make_unique<TNative>()) {
+    TStoreWait wait(file, waitMs);
     for (;;) {
         const int left = wait.Left();
-        const std::optional<posix::TTarget> target = posix::Resolve(place);
+        const std::optional<posix::TTarget> target = posix::Resolve(file);
         if (!target)
             return; // nothing that could be written
         const TWhich seen = WhichOf(*target);
@@ -163,28 +164,28 @@ TStoreLock::TStoreLock(const TFilePlace &place, int waitMs) : native_(std::make_
             return;
         if (!Lock(lockable, left)) {
             if (errno == EWOULDBLOCK && wait.Progressed())
-                continue; // the time ran out in a line of stores
+                continue; // the time ran out in a line of writes
             return;
         }
-        const std::optional<posix::TTarget> now = posix::Resolve(place);
+        const std::optional<posix::TTarget> now = posix::Resolve(file);
         if (now && WhichOf(*now) == seen) {
             native_->fd = std::move(lockable.fd);
             locked_ = true;
             return;
         }
-        // Replaced or made while this store waited.
+        // Replaced or made while this write waited.
         if (!wait.KeepWaiting())
             return;
     }
 }
 
-TStoreLock::~TStoreLock() = default;
+TFileLock::~TFileLock() = default;
 
-std::optional<QByteArray> ReadBetweenStores(const TFilePlace &place, int waitMs) {
-    const posix::TFd fd = posix::OpenForReading(place);
+std::optional<QByteArray> ReadBetweenWrites(const TFilePath &file, int waitMs) {
+    const posix::TFd fd = posix::OpenForReading(file);
     if (!fd.Valid())
         return std::nullopt;
-    // Held while reading, and dropped with the descriptor. A store that
+    // Held while reading, and dropped with the descriptor. A write that
     // holds its lock longer than the wait is read as it stands.
     LockFile(fd.get(), F_RDLCK, waitMs);
     return posix::ReadToEnd(fd.get());

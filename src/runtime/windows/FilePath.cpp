@@ -1,4 +1,4 @@
-#include "runtime/windows/FilePlace.h"
+#include "runtime/windows/FilePath.h"
 
 #include "runtime/TemporaryName.h"
 #include "runtime/windows/Path.h"
@@ -15,11 +15,11 @@
 
 namespace runtime {
 
-TFolder::TFolder(std::unique_ptr<TNative> native) : native_(std::move(native)) {}
+TDirectory::TDirectory(std::unique_ptr<TNative> native) : native_(std::move(native)) {}
 
-TFolder::~TFolder() = default;
+TDirectory::~TDirectory() = default;
 
-std::shared_ptr<const TFolder> TFolder::Open(const QByteArray &nativePath) {
+std::shared_ptr<const TDirectory> TDirectory::Open(const QByteArray &nativePath) {
     std::wstring path = windows::LongPath(nativePath);
     if (path.empty())
         return nullptr;
@@ -28,8 +28,8 @@ std::shared_ptr<const TFolder> TFolder::Open(const QByteArray &nativePath) {
                                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!handle.Valid())
         return nullptr;
-    return std::shared_ptr<const TFolder>(
-        new TFolder(std::make_unique<TNative>(TNative{std::move(handle), std::move(path)})));
+    return std::shared_ptr<const TDirectory>(
+        new TDirectory(std::make_unique<TNative>(TNative{std::move(handle), std::move(path)})));
 }
 
 namespace windows {
@@ -172,26 +172,26 @@ std::optional<std::wstring> FollowLinks(std::wstring path, std::size_t from, boo
 
 } // namespace
 
-std::optional<TTarget> Resolve(const TFilePlace &place) {
+std::optional<TTarget> Resolve(const TFilePath &filePath) {
     TTarget target;
-    target.folder = FolderPath(place);
-    target.path = LongPath(place);
-    target.name = place.name;
-    if (target.folder.empty() || place.name.isEmpty() || place.name.contains('/') ||
-        place.name.contains('\\') || NameFault(place.name) != TNameFault::None) {
+    target.directory = DirectoryPath(filePath);
+    target.path = LongPath(filePath);
+    target.name = filePath.name;
+    if (target.directory.empty() || filePath.name.isEmpty() || filePath.name.contains('/') ||
+        filePath.name.contains('\\') || NameFault(filePath.name) != TNameFault::None) {
         errno = EINVAL;
         return std::nullopt;
     }
     // Every link on the way, in the folder part as at the name, and the
     // links inside what each names: a link at the name is written through,
     // in the folder of the file it names.
-    if (!place.folder) {
-        const std::optional<std::wstring> folder = FollowLinks(target.folder, 0, nullptr);
+    if (!filePath.directory) {
+        const std::optional<std::wstring> folder = FollowLinks(target.directory, 0, nullptr);
         if (!folder)
             return std::nullopt;
-        target.folder = *folder;
-        target.path =
-            target.folder + (target.folder.ends_with(L'\\') ? L"" : L"\\") + Wide(place.name);
+        target.directory = *folder;
+        target.path = target.directory + (target.directory.ends_with(L'\\') ? L"" : L"\\") +
+                      Wide(filePath.name);
     }
     // The folder's part is walked already (or held open).
     const std::optional<std::wstring> path =
@@ -200,7 +200,7 @@ std::optional<TTarget> Resolve(const TFilePlace &place) {
         return std::nullopt;
     if (target.throughLink) {
         const std::size_t slash = path->rfind(L'\\');
-        target.folder = path->substr(0, slash);
+        target.directory = path->substr(0, slash);
         target.path = *path;
         target.name = Utf8(path->c_str() + slash + 1);
     }
@@ -251,8 +251,8 @@ void ReadNamesAndStreams(TTarget &target) {
     }
 }
 
-THandle OpenForReading(const TFilePlace &place) {
-    const std::optional<TTarget> target = Resolve(place);
+THandle OpenForReading(const TFilePath &filePath) {
+    const std::optional<TTarget> target = Resolve(filePath);
     if (!target || !target->exists)
         return THandle();
     THandle file(::CreateFileW(target->path.c_str(), GENERIC_READ,
@@ -282,27 +282,27 @@ std::optional<QByteArray> ReadToEnd(HANDLE file) {
 
 } // namespace windows
 
-std::optional<QByteArray> ReadRegularFile(const TFilePlace &place) {
-    const windows::THandle file = windows::OpenForReading(place);
+std::optional<QByteArray> ReadRegularFile(const TFilePath &filePath) {
+    const windows::THandle file = windows::OpenForReading(filePath);
     return file.Valid() ? windows::ReadToEnd(file.get()) : std::nullopt;
 }
 
-bool SomethingAt(const TFilePlace &place) {
-    const std::wstring path = windows::LongPath(place);
-    return !place.name.isEmpty() && !path.empty() &&
+bool SomethingAt(const TFilePath &filePath) {
+    const std::wstring path = windows::LongPath(filePath);
+    return !filePath.name.isEmpty() && !path.empty() &&
            ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool WritingRefused(const TFilePlace &place) {
-    if (place.name.isEmpty())
+bool WritingRefused(const TFilePath &filePath) {
+    if (filePath.name.isEmpty())
         return false;
     auto refused = [](DWORD error) {
         return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT;
     };
     // A file of ours made in the folder and gone when closed answers for
     // the folder.
-    const std::wstring probe = windows::FolderPath(place) + L"\\" +
-                               windows::Wide(NewTemporaryName(place.name, windows::kNameLimit));
+    const std::wstring probe = windows::DirectoryPath(filePath) + L"\\" +
+                               windows::Wide(NewTemporaryName(filePath.name, windows::kNameLimit));
     const windows::THandle made(
         ::CreateFileW(probe.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                       FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
@@ -310,7 +310,7 @@ bool WritingRefused(const TFilePlace &place) {
         return false;
     if (!refused(::GetLastError()))
         return false;
-    const std::wstring path = windows::LongPath(place);
+    const std::wstring path = windows::LongPath(filePath);
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return ::GetLastError() == ERROR_FILE_NOT_FOUND;

@@ -1,4 +1,4 @@
-#include "runtime/InPlaceWrite.h"
+#include "runtime/DirectWrite.h"
 
 #include "runtime/Wipe.h"
 
@@ -11,7 +11,7 @@ namespace runtime {
 
 namespace {
 
-TStepFunction inPlaceStep = nullptr;
+TStepFunction directWriteStep = nullptr;
 
 // A write that a signal does not break: one within a page of the file. A
 // kill ends a longer write only where it crosses into the next.
@@ -48,9 +48,9 @@ qsizetype OldLineStart(QByteArrayView old, qsizetype at) {
 // so that a kill never ends one half-way, but for a line that itself
 // crosses into the next page (of the new content or of the old), which is
 // written by itself, as little as possible before the page ends.
-bool WriteInWholeLines(TInPlaceFile &file, QByteArrayView content, QByteArrayView old,
+bool WriteInWholeLines(TDirectWriteFile &file, QByteArrayView content, QByteArrayView old,
                        const QByteArray &filler) {
-    qsizetype done = 0;   // the new content is in place before this
+    qsizetype done = 0;   // the new content is written before this
     qsizetype filled = 0; // filler up to here, then the old content
     QByteArray piece;
     piece.reserve(2 * kPage);
@@ -72,7 +72,7 @@ bool WriteInWholeLines(TInPlaceFile &file, QByteArrayView content, QByteArrayVie
         piece.clear();
         piece.append(content.data() + done, end - done);
         AppendFiller(piece, filler, pieceEnd - end);
-        InPlaceStep("piece");
+        DirectWriteStep("piece");
         if (!file.WriteAt(piece, done))
             return false;
         done = end;
@@ -83,16 +83,16 @@ bool WriteInWholeLines(TInPlaceFile &file, QByteArrayView content, QByteArrayVie
 
 } // namespace
 
-void SetInPlaceStepForTesting(TStepFunction step) {
-    inPlaceStep = step;
+void SetDirectWriteStepForTesting(TStepFunction step) {
+    directWriteStep = step;
 }
 
-void InPlaceStep(const char *name) {
-    if (inPlaceStep)
-        inPlaceStep(name);
+void DirectWriteStep(const char *name) {
+    if (directWriteStep)
+        directWriteStep(name);
 }
 
-bool WriteOver(TInPlaceFile &file, QByteArrayView content, QByteArrayView old,
+bool WriteOver(TDirectWriteFile &file, QByteArrayView content, QByteArrayView old,
                const TWriteRules &rules) {
     const qsizetype oldSize = old.size();
     const qsizetype newSize = content.size();
@@ -107,25 +107,25 @@ bool WriteOver(TInPlaceFile &file, QByteArrayView content, QByteArrayView old,
         AppendFiller(padded, filler, oldSize - newSize);
         written = padded;
     }
-    InPlaceStep("write");
+    DirectWriteStep("write");
     if (byLines ? !WriteInWholeLines(file, written, old, filler) : !file.WriteAt(written, 0))
         return false;
-    InPlaceStep("sync");
+    DirectWriteStep("sync");
     if (!file.Sync())
         return false;
     if (newSize < oldSize) {
-        InPlaceStep("truncate");
+        DirectWriteStep("truncate");
         if (!file.Cut(newSize))
             return false;
-        InPlaceStep("sync");
+        DirectWriteStep("sync");
         if (!file.Sync())
             return false;
     }
     return true;
 }
 
-bool PutBack(TInPlaceFile &file, QByteArrayView old) {
-    InPlaceStep("restore");
+bool PutBack(TDirectWriteFile &file, QByteArrayView old) {
+    DirectWriteStep("restore");
     return file.WriteAt(old, 0) && file.Cut(old.size()) && file.Sync();
 }
 

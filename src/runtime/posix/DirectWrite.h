@@ -1,8 +1,8 @@
 #pragma once
 
+#include "runtime/DirectWrite.h"
 #include "runtime/FileWriter.h"
-#include "runtime/InPlaceWrite.h"
-#include "runtime/posix/FilePlace.h"
+#include "runtime/posix/FilePath.h"
 
 #include <QByteArrayView>
 
@@ -13,9 +13,9 @@ namespace runtime::posix {
 // list written into it reaches no descriptor opened before the save.
 bool OpenToTheUserAlone(const TTarget &target);
 
-// Writes an existing file in place, so that every failure leaves it as it
+// Writes an existing file directly, so that every failure leaves it as it
 // was (unless putting the old bytes back fails too) and a kill at any step
 // leaves it reading as the old or the new content.
-TInPlace WriteInPlace(const TTarget &target, QByteArrayView content, const TWriteRules &rules);
+TDirectWrite WriteDirectly(const TTarget &target, QByteArrayView content, const TWriteRules &rules);
 
 } // namespace runtime::posix

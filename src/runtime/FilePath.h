@@ -8,37 +8,37 @@
 
 namespace runtime {
 
-// A folder held open, so that files in it are reached through it whatever
+// A directory held open, so that files in it are reached through it whatever
 // the bytes or the length of its path. What holds it open is the system's
 // (a descriptor); the file layer of each system reaches it through Native().
-class TFolder {
+class TDirectory {
 public:
     struct TNative;
 
-    // Opens the folder; null when it cannot be opened.
-    static std::shared_ptr<const TFolder> Open(const QByteArray &nativePath);
-    ~TFolder();
-    TFolder(const TFolder &) = delete;
-    TFolder &operator=(const TFolder &) = delete;
+    // Opens the directory; null when it cannot be opened.
+    static std::shared_ptr<const TDirectory> Open(const QByteArray &nativePath);
+    ~TDirectory();
+    TDirectory(const TDirectory &) = delete;
+    TDirectory &operator=(const TDirectory &) = delete;
 
     const TNative &Native() const { return *native_; }
 
 private:
-    explicit TFolder(std::unique_ptr<TNative> native);
+    explicit TDirectory(std::unique_ptr<TNative> native);
     std::unique_ptr<TNative> native_;
 };
 
-// Where a file lies: its folder, held open or named by its path, and its
-// name in that folder, all as the system spells them (bytes).
-struct TFilePlace {
-    std::shared_ptr<const TFolder> folder; // when set, the path below is not used
-    QByteArray folderPath;                 // used when no folder is held open
+// Where a file lies: its directory, held open or named by its path, and its
+// name in that directory, all as the system spells them (bytes).
+struct TFilePath {
+    std::shared_ptr<const TDirectory> directory; // when set, the path below is not used
+    QByteArray directoryPath;                    // used when no directory is held open
     QByteArray name;
 
-    // The place of a file given by its path as bytes, or as text (the path
+    // A file's directory and name from its path as bytes, or as text (the path
     // the save dialog gives).
-    static TFilePlace FromNativePath(const QByteArray &path);
-    static TFilePlace FromPath(const QString &path);
+    static TFilePath FromNativePath(const QByteArray &path);
+    static TFilePath FromPath(const QString &path);
 };
 
 // What keeps a name from naming a file of its own on this system: on
@@ -68,14 +68,14 @@ QString PathText(const QByteArray &nativePath);
 // What a file holds when it is a regular file (or a link to one) that can be
 // read; none for anything else (missing, a folder, a pipe, a device), and
 // without waiting on it.
-std::optional<QByteArray> ReadRegularFile(const TFilePlace &place);
+std::optional<QByteArray> ReadRegularFile(const TFilePath &file);
 
-// Whether the user may neither write the file at the place nor make one in
+// Whether the user may neither write the file at the path nor make one in
 // its folder: not by the rights on them, nor on a read-only file system.
-bool WritingRefused(const TFilePlace &place);
+bool WritingRefused(const TFilePath &file);
 
-// Whether anything is at the place's name (a file, a folder, a link even to
+// Whether anything is at the path's name (a file, a folder, a link even to
 // nothing).
-bool SomethingAt(const TFilePlace &place);
+bool SomethingAt(const TFilePath &file);
 
 } // namespace runtime

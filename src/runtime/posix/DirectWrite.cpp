@@ -1,6 +1,6 @@
-#include "runtime/posix/InPlace.h"
+#include "runtime/posix/DirectWrite.h"
 
-#include "runtime/InPlaceWrite.h"
+#include "runtime/DirectWrite.h"
 #include "runtime/Wipe.h"
 #include "runtime/posix/FileIo.h"
 #include "runtime/posix/TemporaryFile.h"
@@ -21,8 +21,8 @@ namespace runtime::posix {
 
 namespace {
 
-// The open file as the shared write in place writes it.
-class TDescriptorFile final : public TInPlaceFile {
+// The open file as the shared direct write writes it.
+class TDescriptorFile final : public TDirectWriteFile {
 public:
     explicit TDescriptorFile(int fd) : fd_(fd) {}
     bool WriteAt(QByteArrayView bytes, qint64 at) override {
@@ -36,7 +36,7 @@ private:
 };
 
 // Holds back every signal that could end the process (SIGTERM, SIGINT,
-// SIGHUP, ...) while it lives, so that none ends a write in place half-way:
+// SIGHUP, ...) while it lives, so that none ends a direct write half-way:
 // one that comes meanwhile is delivered once the write is done. SIGKILL
 // cannot be held back, and faults are not.
 class TSignalsHeldBack {
@@ -66,7 +66,7 @@ bool OpenToTheUserAlone(const TTarget &target) {
     const struct stat &st = target.file;
     if (!target.exists || st.st_uid != ::geteuid() || st.st_nlink != 1 || (st.st_mode & 077) != 0)
         return false;
-    const TFd fd(::openat(target.folder.get(), target.name.constData(),
+    const TFd fd(::openat(target.directory.get(), target.name.constData(),
                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd.Valid())
         return false;
@@ -75,22 +75,23 @@ bool OpenToTheUserAlone(const TTarget &target) {
            (errno == ENODATA || errno == ENOTSUP);
 }
 
-TInPlace WriteInPlace(const TTarget &target, QByteArrayView content, const TWriteRules &rules) {
-    InPlaceStep("open");
-    const TFd fd(::openat(target.folder.get(), target.name.constData(),
+TDirectWrite WriteDirectly(const TTarget &target, QByteArrayView content,
+                           const TWriteRules &rules) {
+    DirectWriteStep("open");
+    const TFd fd(::openat(target.directory.get(), target.name.constData(),
                           O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     if (!fd.Valid() || ::fstat(fd.get(), &st) != 0)
-        return TInPlace::Failed;
+        return TDirectWrite::Failed;
     if (!S_ISREG(st.st_mode) || st.st_dev != target.file.st_dev ||
         st.st_ino != target.file.st_ino) {
         errno = EAGAIN; // replaced since it was looked at
-        return TInPlace::Failed;
+        return TDirectWrite::Failed;
     }
-    InPlaceStep("read");
+    DirectWriteStep("read");
     std::optional<QByteArray> old = ReadAll(fd.get(), st.st_size);
     if (!old)
-        return TInPlace::Failed;
+        return TDirectWrite::Failed;
     const TWipeOnExit wipeOld(*old);
     const qsizetype oldSize = old->size();
     const qsizetype newSize = content.size();
@@ -102,22 +103,22 @@ TInPlace WriteInPlace(const TTarget &target, QByteArrayView content, const TWrit
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         rlim_t(std::max(newSize, oldSize)) > limit.rlim_cur) {
         errno = EFBIG;
-        return TInPlace::Failed;
+        return TDirectWrite::Failed;
     }
     if (newSize > oldSize) {
-        InPlaceStep("fallocate");
+        DirectWriteStep("fallocate");
         if (::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, off_t(newSize)) != 0 &&
             errno != EOPNOTSUPP && errno != ENOSYS)
-            return TInPlace::Failed;
+            return TDirectWrite::Failed;
     }
     // Passwords never lie in a file others may read, not for a moment: the
     // mode goes first, and back where the write fails.
     const mode_t oldMode = st.st_mode & 07777;
     const mode_t mode = FinalMode(target, rules);
     if (oldMode != mode) {
-        InPlaceStep("fchmod");
+        DirectWriteStep("fchmod");
         if (::fchmod(fd.get(), mode) != 0)
-            return TInPlace::Failed;
+            return TDirectWrite::Failed;
     }
     // Written, synced, cut and synced again; the old bytes go back where
     // any of it fails.
@@ -125,12 +126,12 @@ TInPlace WriteInPlace(const TTarget &target, QByteArrayView content, const TWrit
     const TSignalsHeldBack heldBack;
     const bool done = WriteOver(file, content, *old, rules);
     if (done)
-        return TInPlace::Written;
+        return TDirectWrite::Written;
     // What failed is what the caller is told, not what the restore met.
     const int error = errno;
     const bool restored = PutBack(file, *old);
     const bool modeBack = oldMode == mode || ::fchmod(fd.get(), oldMode) == 0;
-    const TInPlace result = restored && modeBack ? TInPlace::Failed : TInPlace::Damaged;
+    const TDirectWrite result = restored && modeBack ? TDirectWrite::Failed : TDirectWrite::Damaged;
     errno = error;
     return result;
 }

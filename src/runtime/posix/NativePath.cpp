@@ -1,23 +1,23 @@
-#include "runtime/FilePlace.h"
+#include "runtime/FilePath.h"
 
 #include <QFile>
 
 namespace runtime {
 
-TFilePlace TFilePlace::FromNativePath(const QByteArray &path) {
-    TFilePlace place;
+TFilePath TFilePath::FromNativePath(const QByteArray &path) {
+    TFilePath file;
     const qsizetype slash = path.lastIndexOf('/');
     if (slash < 0) {
-        place.folderPath = ".";
-        place.name = path;
+        file.directoryPath = ".";
+        file.name = path;
     } else {
-        place.folderPath = slash == 0 ? QByteArray("/") : path.first(slash);
-        place.name = path.sliced(slash + 1);
+        file.directoryPath = slash == 0 ? QByteArray("/") : path.first(slash);
+        file.name = path.sliced(slash + 1);
     }
-    return place;
+    return file;
 }
 
-TFilePlace TFilePlace::FromPath(const QString &path) {
+TFilePath TFilePath::FromPath(const QString &path) {
     return FromNativePath(NativePath(path));
 }
 

@@ -1,4 +1,4 @@
-#include "runtime/FilePlace.h"
+#include "runtime/FilePath.h"
 
 #include <QDir>
 
@@ -6,23 +6,23 @@ namespace runtime {
 
 // Paths are held as UTF-8, so that names in any script come through; '\'
 // and '/' both part names, as on the system.
-TFilePlace TFilePlace::FromNativePath(const QByteArray &path) {
-    TFilePlace place;
+TFilePath TFilePath::FromNativePath(const QByteArray &path) {
+    TFilePath file;
     const qsizetype slash = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
     if (slash < 0) {
         // "C:name" is a name in the drive's current folder.
         const bool drive = path.size() >= 2 && path[1] == ':';
-        place.folderPath = drive ? path.first(2) : QByteArray(".");
-        place.name = drive ? path.sliced(2) : path;
+        file.directoryPath = drive ? path.first(2) : QByteArray(".");
+        file.name = drive ? path.sliced(2) : path;
     } else {
         const bool root = slash == 0 || (slash == 2 && path[1] == ':');
-        place.folderPath = path.first(root ? slash + 1 : slash);
-        place.name = path.sliced(slash + 1);
+        file.directoryPath = path.first(root ? slash + 1 : slash);
+        file.name = path.sliced(slash + 1);
     }
-    return place;
+    return file;
 }
 
-TFilePlace TFilePlace::FromPath(const QString &path) {
+TFilePath TFilePath::FromPath(const QString &path) {
     return FromNativePath(NativePath(path));
 }
 
