@@ -19,56 +19,63 @@ struct TWriteRules {
     // and one written over loses its group's and others' permissions.
     bool privateFile = false;
     // What fills the room where new content shorter than the old is written
-    // over it in place: line breaks, so that the file reads as the new
+    // over it directly: line breaks, so that the file reads as the new
     // content while it is longer.
     QByteArray filler = "\n";
 
     // A file of secrets in lines that end with `lineEnd` (a list of
-    // passwords), padded with line ends where written over in place.
+    // passwords), padded with line ends where written over directly.
     static TWriteRules Private(QByteArrayView lineEnd) {
         return {0600, true, lineEnd.toByteArray()};
     }
 };
 
-// Gives a file its content, or creates it with it, a piece at a time (a list
-// too long to be held whole): the pieces go to a temporary file as they
-// come, and Commit replaces the target with it. Nothing is changed before
-// Commit, and nothing at all when Write or Commit fails; a writer destroyed
-// uncommitted leaves no trace.
+// TFileWriter: a file given its content whole, or not at all.
 //
-// Where a temporary file can be made in the file's folder the replacement is
-// atomic and durable: the temporary file is private (0600) from its
-// creation, synced, then renamed over the target, and the folder synced;
-// the target keeps its owner, group, mode (less group's and others' rights
-// for a private file), its ACL and its other extended attributes (on
-// Windows: its owner, DACL, attributes, creation time, encryption and
-// compression), and a new file gets the rules' mode (less the umask). An
-// existing file that the user may write is written directly instead where
-// no temporary file can be made (a folder the user may not write), where
-// the owner or the attributes cannot be kept, or where it has other names
-// (hard links; not in a sticky folder that every user may write, where
-// such a file is replaced) or, on Windows, named streams. A
-// private file (a list) is written directly only where nobody else can have
-// it open (the user's own, one name, no rights for others, no ACL): with
-// other names it is replaced, and where it cannot be replaced the write
-// fails. In place, the pieces are gathered first, the room for them is made
-// (the file size limit checked against every size the file reaches), the
-// old bytes are kept until the new ones are synced and put back, with the
-// old mode, when anything fails, and signals that can be held back wait
-// for the write. A shrinking file is written padded to its old size (with
-// the rules' filler), synced and only then cut; a private file (lines of
-// passwords) is written a few whole lines at a time, so that a kill leaves
-// whole lines of the new and the old content, then cut. In a sticky folder
-// that others may write, a file that is neither the user's nor the
-// folder's owner's is never written (fs.protected_regular).
+// Calling sequence: construct a writer with the file's path and the rules
+// (TWriteRules); Write() the content a piece at a time (a list too long to
+// be held whole), or give it whole to Commit(), which makes it the file's
+// content; destroy the writer uncommitted to cancel, leaving no trace. A
+// call that returns false is a failure: Damaged() and Error() tell what it
+// left. Nothing changes before Commit, nor when Write or Commit fails.
 //
-// A failure (no access, no room, a failed write or sync, something other
-// than a regular file at the target, a link that may not be followed)
-// leaves the target exactly as it was, with one exception that Damaged()
-// reports: a direct write that failed part-way and whose old bytes could
-// not be put back either. Temporary files that killed writes left in the
-// target's own folder are removed: only the user's, of exactly the
-// program's naming for that target, mode 0600, and in use by no write.
+// Replacement: where the file's directory takes a new file, the pieces go
+// to a temporary file beside the target as they come, private (0600) from
+// its creation; Commit syncs it, renames it over the target and syncs the
+// directory, so the change is atomic and durable. The target keeps its
+// owner, group, mode (less the group's and others' rights for a private
+// file), ACL and other extended attributes (on Windows: owner, DACL,
+// attributes, creation time, encryption, compression); a new file gets the
+// rules' mode less the umask. Temporary files that killed writes left
+// beside the target are removed: only the user's, of exactly the program's
+// naming for that target, mode 0600, and in use by no write.
+//
+// Direct write: an existing file that the user may write is written over
+// where it stands where no temporary file can be made (a folder the user
+// may not write), where its owner or attributes cannot be kept, or where
+// only that keeps what it is: other names (hard links; not in a sticky
+// folder that every user may write, where such a file is replaced) or, on
+// Windows, named streams. A private file (a list) is written directly only
+// where nobody else can have it open (the user's own, one name, no rights
+// for others, no ACL); with other names it is replaced. The pieces are
+// gathered first and the room made (the file size limit checked against
+// every size the file reaches); the old bytes are kept until the new ones
+// are synced, and go back with the old mode when anything fails; signals
+// that can be held back wait for the write. A private file is written a
+// few whole lines at a time, so that a kill leaves whole lines of the new
+// and the old content; other content shorter than the old is padded to the
+// old size with the rules' filler; the file is synced and only then cut.
+//
+// Error handling: a failure (no access, no room, a failed write or sync,
+// something other than a regular file at the target, a link that may not
+// be followed) leaves the target exactly as it was, with one exception that
+// Damaged() reports: a direct write that failed part-way and whose old
+// bytes could not be put back either. Error() is the system's error number
+// of the first failure's cause (ENOSPC, EACCES, EISDIR, ...), EACCES also
+// for what the rules refuse: a link that may not be followed, a file that
+// may be neither replaced nor written directly, and in a sticky folder that
+// others may write a file neither the user's nor the folder's owner's
+// (never written: fs.protected_regular).
 class TFileWriter {
 public:
     TFileWriter(const TFilePath &file, const TWriteRules &rules);
@@ -83,9 +90,7 @@ public:
     bool Commit(QByteArrayView last = {});
     // Whether a failed Commit left the file neither old nor new.
     bool Damaged() const;
-    // After a failure, the system's error number of its cause (ENOSPC, EACCES,
-    // EISDIR, ...; EACCES for a link or a file of another user that the
-    // rules refuse).
+    // After a failure, the system's error number of its cause.
     int Error() const;
 
 private:
@@ -93,7 +98,7 @@ private:
     std::unique_ptr<TState> d_;
 };
 
-// The one-piece case: TFileWriter(place, rules).Commit(content).
+// The one-piece case: TFileWriter(file, rules).Commit(content).
 bool WriteFileContent(const TFilePath &file, QByteArrayView content, const TWriteRules &rules);
 // The same for a file given by its path.
 bool WriteFileContent(const QString &path, QByteArrayView content, const TWriteRules &rules = {});
@@ -107,8 +112,8 @@ void SetSyncForTesting(TSyncFunction sync);
 using TStepFunction = void (*)(const char *step);
 void SetDirectWriteStepForTesting(TStepFunction step);
 
-// Tests make every folder refuse a temporary file, to reach the write in
-// place where the system gives them no folder that refuses one (wine).
+// Tests make every folder refuse a temporary file, to reach the direct
+// write where the system gives them no folder that refuses one (wine).
 void SetTemporaryFilesRefusedForTesting(bool refused);
 
 } // namespace runtime
