@@ -1,4 +1,37 @@
 #pragma once
+// The INI file: the keys of its sections, read from and written into the
+// file's own text (IniText.h), every write of it whole.
+//
+// Calling sequence: construct a TIniFile with the file's path (or with a
+// TFilePath, the name the user is shown and TIniFileRules), which touches
+// no file; ReadSection() reads keys of a section in one read, ReadString(),
+// ReadInteger() and ReadBool() one key each; WriteStrings() writes keys of a
+// section in one replacement of the file, WriteString(), WriteInteger() and
+// WriteBool() one key each. Every call goes to the file as it is then.
+//
+// Reading: the file is opened once and read whole under one read lock (see
+// ReadBetweenWrites), so that every value comes from the same write. Reads
+// never fail: a missing or unreadable file, section or key gives the
+// default, and so does anything but a regular file (a pipe, a device),
+// without waiting on it.
+//
+// Writing: under the file lock that every copy of the program takes (see
+// TFileLock; a write waits for another one that holds it), the file is
+// read, its keys changed, its other lines kept as they are, and the whole
+// written through TFileWriter: replaced atomically and durably where its
+// folder allows a temporary file, otherwise a writable file written
+// directly. Where the rules say so, the folders on the way are made first
+// and the file is the user's alone.
+//
+// Error handling: a write that cannot be done, or whose lock cannot be had
+// within the wait, raises EIniFileException with the file's name and leaves
+// the file as it was. Where the one replacement fails, the keys are written
+// one by one, and the first that cannot be written raises with the keys
+// before it written and the rest as they were. The failure is permanent
+// where trying again cannot help (the user may neither write the file nor
+// make one in its folder: a read-only install, a read-only file system),
+// otherwise transient: its cause may pass (a lock held, a full disk,
+// something other than a file at its path).
 
 #include "runtime/Exception.h"
 #include "runtime/FilePath.h"
@@ -14,10 +47,8 @@
 
 namespace runtime {
 
-// A write to the INI file that could not be done. Permanent where trying
-// again cannot help: the user may neither write the file nor make one in its
-// folder (a read-only install, a read-only file system); otherwise the
-// cause may pass (a lock held, a full disk, something in the file's place).
+// A write to the INI file that could not be done. Permanent() is true where
+// trying again cannot help, false where the cause may pass.
 class EIniFileException : public Exception {
 public:
     explicit EIniFileException(const QString &message, bool permanent = false)
@@ -57,21 +88,12 @@ struct TIniFileRules {
     static TIniFileRules UsersOwn() { return {true, true}; }
 };
 
-// An INI file on disk. Creating one touches no file; every read and every
-// write goes to the file at the moment it is made. Reads never fail: a
-// missing or unreadable file, section or key gives the default, and so does
-// anything but a regular file (a pipe, a device), without waiting on it.
-// Writes replace the file atomically and durably where the folder allows a
-// temporary file, and otherwise write a writable file in place (see
-// TFileWriter), under a lock that every copy of the program takes (see
-// TFileLock), and reads wait for a write that holds it. A write that cannot
-// be done, or whose lock cannot be had, raises EIniFileException with the
-// file's name and leaves the file as it was.
+// An INI file on disk, read and written as the overview above says.
 class TIniFile {
 public:
     explicit TIniFile(QString fileName);
-    // A file reached through its place (a folder held open, bytes for its
-    // name), shown to the user as `displayName`, made as `rules` say.
+    // A file given by its directory (held open, or by its path) and its name,
+    // shown to the user as `displayName`, made as `rules` say.
     TIniFile(TFilePath file, QString displayName, TIniFileRules rules = {});
 
     const QString &FileName() const { return fileName_; }
