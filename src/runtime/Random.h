@@ -1,4 +1,32 @@
 #pragma once
+// The random source, from which every password is drawn.
+//
+// Calling sequence: a caller draws through a TRandomSource: RandomBelow(n)
+// is uniform over 0 .. n-1 (n == 0 gives 0 and still consumes a draw), and
+// RandomBetween() draws between two bounds. The program's source is
+// ProcessRandom(), a TChaChaRandom seeded on its first use (the program
+// touches it at start-up). Its words come from Take<1>(), Take<2>() and
+// Take<4>(), the next bytes of the keystream as a little-endian number. A
+// reader in a tight loop gets the generator from Keystream() and reads the
+// block's bytes itself [Next(), End()), hands back with Consume() how far
+// it read, goes on with NextBlock(), and wipes with WipeConsumed().
+//
+// Fast key erasure: the keystream is ChaCha20 made a block of kBufferBytes
+// at a time under a key used for that block alone. The first kKeyBytes of
+// every block become the key of the next, are never handed out, and
+// overwrite the key the block was made with; the other kUsableBytes are
+// the stream. So whatever the generator holds at any moment yields only the
+// stream still to come, never the stream it has handed out. The first key
+// is taken once from the operating system's entropy (libsodium).
+//
+// Wiping: every word that Take hands out is wiped from the buffer at once,
+// and bytes too few for a request at the end of a block are wiped and
+// skipped; what a bulk reader consumed stays until it wipes it or the next
+// block overwrites the whole buffer. Each block's making leaves nothing of
+// it on the stack, and key and buffer are wiped on destruction.
+//
+// Failures: constructing a generator throws Exception where libsodium
+// cannot be initialised; drawing never fails.
 
 #include <cstddef>
 #include <cstdint>
@@ -56,21 +84,14 @@ template <class Source> std::int32_t RandomBetween(Source &source, std::int32_t 
     return std::int32_t(low + source.RandomBelow(std::uint32_t(span)));
 }
 
-// The program's generator: a ChaCha20 keystream under a key taken once from
-// the operating system's entropy, made a block at a time with fast key
-// erasure: the first kKeyBytes bytes of every block become the key of the
-// next block, are never served, and overwrite the key the block was made
-// with. So whatever the generator holds at any moment yields only the
-// stream still to come, never the stream it has served. The rest of each
-// block is served byte by byte; every word that Take hands out is wiped
-// from the buffer at once (bulk readers wipe theirs when done, or the next
-// block overwrites them), and key and buffer are wiped on destruction.
+// The program's generator: a ChaCha20 keystream with fast key erasure, its
+// bytes consumed in order (see the top of this file).
 class TChaChaRandom final : public TRandomSource {
 public:
     static constexpr std::size_t kKeyBytes = 32;
     // The stream is made a block of this many bytes at a time...
     static constexpr std::size_t kBufferBytes = 4096;
-    // ...of which this many are served, after the next block's key.
+    // ...of which this many are usable, after the next block's key.
     static constexpr std::size_t kUsableBytes = kBufferBytes - kKeyBytes;
 
     // Seeded from the operating system's entropy.
@@ -98,7 +119,7 @@ public:
     }
 
     // Bulk access for tight loops that draw single bytes: the caller reads
-    // the bytes not yet served [Next(), End()) of the block's servable ones
+    // the bytes not yet consumed [Next(), End()) of the block's usable ones
     // [Begin(), End()) through a pointer of its own and hands back how far
     // it read with Consume(). What it read stays in the buffer until
     // NextBlock() overwrites the whole block with the next one (and gives
