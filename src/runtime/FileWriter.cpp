@@ -53,10 +53,10 @@ struct TFileWriter::TState {
         errno = cause;
     }
 
-    // Chooses how the file is written: in place where only that keeps what
-    // the file is, otherwise replaced, and in place after all where the
-    // folder refuses the replacement. A file that may not be written in
-    // place and cannot be replaced is refused (EACCES).
+    // Chooses how the file is written: directly where only that keeps what
+    // the file is, otherwise replaced, and directly after all where the
+    // folder refuses the replacement. A file that may not be written
+    // directly and cannot be replaced is refused (EACCES).
     void Choose() {
         const TTargetFacts facts = target->Facts();
         if (facts.exists && facts.keptOnlyByDirectWrite && facts.mayWriteDirectly) {

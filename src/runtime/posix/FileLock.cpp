@@ -74,7 +74,7 @@ bool Refused(int error) {
 
 // The wait is for a write that holds the lock without ending: it starts
 // again whenever another write ended meanwhile (the file was replaced, or
-// changed in place), so that a line of writes by other copies is waited
+// written directly), so that a line of writes by other copies is waited
 // through, up to kMostWaits waits in all. The system wakes every waiter
 // when a lock is released, in no set order, so a write may be passed over
 // a few times in a long line.

@@ -175,10 +175,10 @@ std::optional<TTarget> Resolve(const TFilePath &file) {
             errno = EISDIR;
             return std::nullopt;
         }
-        TFd nextFolder = WalkToDirectory(target.directory.get(), next.directoryPath);
-        if (!nextFolder.Valid())
+        TFd nextDirectory = WalkToDirectory(target.directory.get(), next.directoryPath);
+        if (!nextDirectory.Valid())
             return std::nullopt;
-        target.directory = std::move(nextFolder);
+        target.directory = std::move(nextDirectory);
         target.name = next.name;
         target.throughLink = true;
     }

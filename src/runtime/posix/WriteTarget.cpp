@@ -15,7 +15,7 @@ namespace {
 
 // Whether the user may write the target at all: a file the user may not
 // write is refused, and in a shared folder another user's file is not
-// written, neither replaced nor in place (the kernel's fs.protected_regular).
+// written, neither replaced nor directly (the kernel's fs.protected_regular).
 bool MayWrite(const posix::TTarget &target) {
     if (!target.exists)
         return true;
