@@ -1,6 +1,7 @@
 #include "runtime/posix/FileIo.h"
 
 #include "runtime/FileWriter.h"
+#include "runtime/WholeTransfer.h"
 #include "runtime/posix/Descriptor.h"
 
 #include <QFile>
@@ -30,31 +31,27 @@ int SyncFile(int fd) {
 }
 
 bool WriteAll(int fd, QByteArrayView content, off_t at) {
-    qsizetype written = 0;
-    while (written < content.size()) {
-        const ssize_t n = ::pwrite(fd, content.data() + written,
-                                   std::size_t(content.size() - written), at + off_t(written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += n;
-    }
-    return true;
+    return TransferWhole(content.size(), [&](qsizetype done) {
+        ssize_t n = 0;
+        do
+            n = ::pwrite(fd, content.data() + done, std::size_t(content.size() - done),
+                         at + off_t(done));
+        while (n < 0 && errno == EINTR);
+        return qsizetype(n);
+    });
 }
 
 std::optional<QByteArray> ReadAll(int fd, off_t size) {
     QByteArray content(qsizetype(size), Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < content.size()) {
-        const ssize_t n =
-            ::pread(fd, content.data() + done, std::size_t(content.size() - done), off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return std::nullopt; // shorter than it said, or unreadable
-        done += n;
-    }
+    const bool read = TransferWhole(content.size(), [&](qsizetype done) {
+        ssize_t n = 0;
+        do
+            n = ::pread(fd, content.data() + done, std::size_t(content.size() - done), off_t(done));
+        while (n < 0 && errno == EINTR);
+        return qsizetype(n);
+    });
+    if (!read)
+        return std::nullopt; // shorter than it said, or unreadable
     return content;
 }
 

@@ -1,6 +1,7 @@
 #include "runtime/windows/FileIo.h"
 
 #include "runtime/FileWriter.h"
+#include "runtime/WholeTransfer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,35 +28,44 @@ bool FlushFile(HANDLE file) {
     return ::FlushFileBuffers(file) != FALSE;
 }
 
+namespace {
+
+// Where a read or write of a handle's file starts.
+OVERLAPPED At(qint64 offset) {
+    OVERLAPPED where{};
+    where.Offset = DWORD(offset & 0xFFFFFFFF);
+    where.OffsetHigh = DWORD(offset >> 32);
+    return where;
+}
+
+// The most bytes of one ReadFile or WriteFile call.
+DWORD Chunk(qsizetype left) {
+    return DWORD(std::min<qsizetype>(left, 1 << 24));
+}
+
+} // namespace
+
 bool WriteAll(HANDLE file, QByteArrayView content, qint64 at) {
-    qsizetype written = 0;
-    while (written < content.size()) {
-        OVERLAPPED where{};
-        const qint64 offset = at + written;
-        where.Offset = DWORD(offset & 0xFFFFFFFF);
-        where.OffsetHigh = DWORD(offset >> 32);
-        const DWORD chunk = DWORD(std::min<qsizetype>(content.size() - written, 1 << 24));
+    return TransferWhole(content.size(), [&](qsizetype done) {
+        OVERLAPPED where = At(at + done);
         DWORD n = 0;
-        if (!::WriteFile(file, content.data() + written, chunk, &n, &where) || n == 0)
-            return false;
-        written += n;
-    }
-    return true;
+        if (!::WriteFile(file, content.data() + done, Chunk(content.size() - done), &n, &where))
+            return qsizetype(0);
+        return qsizetype(n);
+    });
 }
 
 std::optional<QByteArray> ReadAll(HANDLE file, qint64 size) {
     QByteArray content(qsizetype(size), Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < content.size()) {
-        OVERLAPPED where{};
-        where.Offset = DWORD(done & 0xFFFFFFFF);
-        where.OffsetHigh = DWORD(qint64(done) >> 32);
-        const DWORD chunk = DWORD(std::min<qsizetype>(content.size() - done, 1 << 24));
+    const bool read = TransferWhole(content.size(), [&](qsizetype done) {
+        OVERLAPPED where = At(done);
         DWORD n = 0;
-        if (!::ReadFile(file, content.data() + done, chunk, &n, &where) || n == 0)
-            return std::nullopt;
-        done += n;
-    }
+        if (!::ReadFile(file, content.data() + done, Chunk(content.size() - done), &n, &where))
+            return qsizetype(0);
+        return qsizetype(n);
+    });
+    if (!read)
+        return std::nullopt;
     return content;
 }
 

@@ -1,5 +1,5 @@
 #include "runtime/WriteTarget.h"
-#include "runtime/windows/Direct.h"
+#include "runtime/windows/DirectWrite.h"
 #include "runtime/windows/FilePath.h"
 #include "runtime/windows/PrivateAccess.h"
 #include "runtime/windows/Replacement.h"

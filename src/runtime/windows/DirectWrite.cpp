@@ -1,4 +1,4 @@
-#include "runtime/windows/Direct.h"
+#include "runtime/windows/DirectWrite.h"
 
 #include "runtime/DirectWrite.h"
 #include "runtime/Wipe.h"
