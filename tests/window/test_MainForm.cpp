@@ -83,7 +83,10 @@ class TestMainForm : public QObject {
         main_ = std::make_unique<TMain>(options);
         main_->show();
         main_->activateWindow();
+        // Active too, not only shown: the cases that check the focus need
+        // the window's activation, which the platform may bring later.
         [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(main_.get());
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(main_.get());
         return *main_;
     }
 
