@@ -54,9 +54,10 @@ def pump():
         pass
 
 
-def poll(step, probe, seconds=5):
+def poll(step, probe, seconds=30):
     """Calls probe until it gives a true value; fails the step on time-out with
-    what probe last saw (probe gives (value, what it saw))."""
+    what probe last saw (probe gives (value, what it saw)). The time-out is a
+    guard against a hang, not a pace: a busy machine may be ten times slower."""
     deadline = time.monotonic() + seconds
     while True:
         pump()
@@ -76,7 +77,7 @@ def application():
             if app is not None and app.name == "sortena":
                 return app, ""
         return None, "no application named sortena on the accessibility bus"
-    return poll("the program on the accessibility bus", probe, 20)
+    return poll("the program on the accessibility bus", probe, 60)
 
 
 def find(app, role, name):

@@ -10,21 +10,13 @@ set -euo pipefail
 
 program=$(realpath "$1")
 check="$(dirname "$(realpath "${BASH_SOURCE[0]}")")/a11y_check.py"
-for tool in Xvfb openbox xdotool xprop dbus-daemon; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed; the accessibility check cannot run"
-        exit 77
-    fi
-done
+source "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
+need_tools "the accessibility check" Xvfb openbox xdotool xprop dbus-daemon
 # Debian's own Python, which has pyatspi, whatever python3 comes first on PATH.
 python=/usr/bin/python3
-if ! "$python" -c 'import pyatspi' 2>/dev/null; then
-    echo "SKIPPED: pyatspi is not installed (apt-get install python3-pyatspi at-spi2-core)"
-    exit 77
-fi
-
-source "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
-
+"$python" -c 'import pyatspi' 2>/dev/null ||
+    skip "pyatspi is not installed (apt-get install python3-pyatspi at-spi2-core)"
+x_session
 # A session bus of our own; the accessibility bus is started from it on
 # first use, as on a desktop.
 session_bus
@@ -32,11 +24,7 @@ session_bus
 mkdir "$work/app"
 cp "$program" "$work/app/sortena"
 (cd "$work" && exec env QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
-    "$work/app/sortena") >>"$work/app.log" 2>&1 &
-app=$!
-pids+=("$app")
-win=$(find_window "the main window did not appear" 20 '^ソルテナ$') || exit 1
-wait_for "the main window could not be activated" 10 \
-    sh -c "xdotool windowactivate --sync $win && [ \"\$(xdotool getactivewindow)\" = $win ]"
+    "$work/app/sortena") >>"$logs/app.log" 2>&1 &
+main_window
 
 "$python" "$check" || fail "the accessibility check failed (its lines are above)"

@@ -9,16 +9,11 @@
 set -euo pipefail
 
 program=$(realpath "$1")
-for tool in Xvfb openbox xdotool xclip xprop; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed; the end-to-end test cannot run"
-        exit 77
-    fi
-done
-
-# The X server, the window manager and the helpers: work, pids, fail, pass,
-# wait_for, find_window, DISPLAY.
+# The helpers: work, logs, pids, fail, pass, wait_for, find_window,
+# main_window; the X server and the window manager.
 source "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
+need_tools "the end-to-end test" Xvfb openbox xdotool xclip xprop xwininfo
+x_session
 
 mkdir "$work/app"
 cp "$program" "$work/app/sortena"
@@ -37,39 +32,49 @@ PasswordLengthEnd=12
 Output=7
 INI
 
-# After a start in the background: the program's pid (app) and its main
-# window (win), made the active one. The argument ends the failure's text.
-started() {
-    app=$!
-    pids+=("$app")
-    win=$(find_window "the main window did not appear$1" 20 '^ソルテナ$') || exit 1
-    activate
-}
-
 # Starts the copy and waits for its main window; sets app and win.
 # With an argument, the copy in that folder (relative to $work, entered one
 # folder at a time, so that it may be longer than a path can be) is started
 # from there as ./sortena.
 start_program() {
     if [ $# -eq 0 ]; then
-        (cd "$work" && exec env QT_QPA_PLATFORM=xcb "$work/app/sortena") >>"$work/app.log" 2>&1 &
+        (cd "$work" && exec env QT_QPA_PLATFORM=xcb "$work/app/sortena") >>"$logs/app.log" 2>&1 &
     else
         (
             cd "$work"
             IFS=/ read -ra steps <<<"$1"
             for step in "${steps[@]}"; do cd "$step"; done
             exec env QT_QPA_PLATFORM=xcb ./sortena
-        ) >>"$work/app.log" 2>&1 &
+        ) >>"$logs/app.log" 2>&1 &
     fi
-    started ""
+    main_window
 }
 
-# Makes the main window the active one; the window manager may still be
-# taking it over when it first shows.
-activate() {
-    wait_for "the main window could not be activated" 10 \
-        sh -c "xdotool windowactivate --sync $win && [ \"\$(xdotool getactivewindow)\" = $win ]"
-    sleep 0.3
+# Makes the main window the active one again.
+activate() { activate_window "the main window" "$win"; }
+# The window of that name, once it is the active one (keys go there).
+active_window() {
+    local found
+    found=$(find_window "$1" 60 "$2") || exit 1
+    wait_active "$2" "$found"
+    echo "$found"
+}
+# Whether another window than the given one is the active one.
+other_active() {
+    local active
+    active=$(xdotool getactivewindow 2>/dev/null) && [ -n "$active" ] && [ "$active" != "$1" ]
+}
+# Closes the message box that the window shows (Enter): the main window is
+# the active one again, and the program runs on.
+lives_on() {
+    keys Return
+    activate
+    kill -0 "$app" 2>/dev/null || fail "the program ended $1"
+}
+# Ends the program (SIGTERM, or the signal given).
+stop_program() {
+    kill -s "${1:-TERM}" "$app"
+    wait "$app" 2>/dev/null || true
 }
 
 # Clicks at a point given in the main window's own coordinates.
@@ -108,11 +113,11 @@ keys() {
 x_windows() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l; }
 has_x_windows() { [ "$(x_windows)" -eq "$1" ]; }
 expect_x_windows() {
-    wait_for "$2: the program has $(x_windows) visible X windows, not $1" 5 has_x_windows "$1"
+    wait_for "$2: the program has $(x_windows) visible X windows, not $1" 30 has_x_windows "$1"
 }
 
 # The clipboard's content as the given target; empty when there is none.
-clipboard() { timeout 5 xclip -o -selection clipboard -t "$1" 2>/dev/null; }
+clipboard() { timeout 30 xclip -o -selection clipboard -t "$1" 2>/dev/null; }
 clipboard_has_text() { clipboard UTF8_STRING | grep -q .; }
 
 # --- The window, the prepared settings, a generation from the keyboard.
@@ -128,12 +133,12 @@ allowed=$(xprop -id "$win" _NET_WM_ALLOWED_ACTIONS)
     fail "the window's Motif hints are $(xprop -id "$win" _MOTIF_WM_HINTS)"
 expect_x_windows 1 "the main window alone"
 keys alt+a
-about=$(find_window "no About dialog after Alt+A" 10 '^バージョン情報$') || exit 1
+about=$(find_window "no About dialog after Alt+A" 60 '^バージョン情報$') || exit 1
 expect_x_windows 2 "the main window and the About dialog"
 allowed=$(xprop -id "$about" _NET_WM_ALLOWED_ACTIONS)
 [[ $allowed != *MAXIMIZE* && $allowed != *RESIZE* ]] || fail "the window manager allows the About dialog: $allowed"
 wait_for "the About dialog is not centred on the main window ($(frame_centre "$about") against $(frame_centre "$win"), doubled)" \
-    5 centred_on_main "$about"
+    30 centred_on_main "$about"
 keys Escape
 activate
 expect_x_windows 1 "after the About dialog"
@@ -144,28 +149,27 @@ pass "a crash would write no core file"
 
 # Alt+C into the classes, down to symbols, tick with the space bar; Enter
 # presses the generate button.
+# (The program handles keys and clicks in the order they come: the list is
+# full before Home selects in it.)
 keys alt+c Down Down Down space Return
-sleep 0.5
 # Alt+P into the list, Home selects its first entry; then the copy button.
 keys alt+p Home
-sleep 0.5
 click 127 330
-wait_for "nothing on the clipboard after Copy" 5 clipboard_has_text
+wait_for "nothing on the clipboard after Copy" 30 clipboard_has_text
 password=$(clipboard UTF8_STRING)
 clipboard TARGETS | grep -qx 'x-kde-passwordManagerHint' ||
     fail "the clipboard lacks the password-manager hint"
 
 # Save the list through the save dialog, to compare it with the clipboard.
 click 127 361
-find_window "no save dialog after a click on the save button" 10 '^出力結果の保存$' >/dev/null || exit 1
-sleep 0.5
+active_window "no save dialog after a click on the save button" '^出力結果の保存$' >/dev/null
 alive
 xdotool type --delay 20 "$work/list"
 keys Return
-find_window "no message box after saving" 10 '^sortena$' >/dev/null || exit 1
+active_window "no message box after saving" '^sortena$' >/dev/null
 expect_x_windows 2 "the main window and the message box"
 keys Return
-wait_for "the list was not saved to list.txt" 5 test -s "$work/list.txt"
+wait_for "the list was not saved to list.txt" 30 test -s "$work/list.txt"
 mapfile -t lines < <(tr -d '\r' <"$work/list.txt")
 [ "${#lines[@]}" -eq 7 ] || fail "the list holds ${#lines[@]} entries, not 7"
 [ "$(tail -c 2 "$work/list.txt" | od -An -c | tr -d ' ')" = '\r\n' ] || fail "entries do not end with CR LF"
@@ -179,7 +183,7 @@ pass "a keyboard generation fills the list from the prepared settings; Copy puts
 # --- Alt+F4 stores every key as shown and ends the program.
 activate
 keys alt+F4
-wait_for "the program did not end after Alt+F4" 10 sh -c "! kill -0 $app"
+wait_for "the program did not end after Alt+F4" 60 sh -c "! kill -0 $app"
 expected='[Setting]
 Char1=1
 Char2=0
@@ -199,16 +203,14 @@ rm "$settings"
 mkdir "$settings"
 start_program
 keys alt+F4
-box=$(find_window "no message box when the settings cannot be written" 10 '^sortena$') || exit 1
+box=$(active_window "no message box when the settings cannot be written" '^sortena$')
 wait_for "the message box is not centred on the main window ($(frame_centre "$box") against $(frame_centre "$win"), doubled)" \
-    5 centred_on_main "$box"
+    30 centred_on_main "$box"
 pass "the About dialog and the message boxes are centred on the main window"
-sleep 0.5
-kill -0 "$app" 2>/dev/null || fail "the program ended although its settings were not stored"
+lives_on "although its settings were not stored"
+stop_program
 [ -d "$settings" ] || fail "the folder in place of the settings file changed"
 pass "with the settings unwritable, Alt+F4 shows a message box and the program keeps running"
-kill "$app"
-wait "$app" 2>/dev/null || true
 
 # --- A settings file its user may write, in a folder the user may not (a
 # shared install): the close writes it and the program ends.
@@ -218,7 +220,7 @@ chmod 0666 "$settings"
 chmod 0555 "$work/app"
 start_program
 keys alt+F4
-wait_for "the program did not end after Alt+F4 with its folder read-only" 10 sh -c "! kill -0 $app"
+wait_for "the program did not end after Alt+F4 with its folder read-only" 60 sh -c "! kill -0 $app"
 chmod 0755 "$work/app"
 grep -qx 'Output=9' "$settings" && grep -qx 'Char1=0' "$settings" ||
     fail "sortena.ini holds: $(cat "$settings")"
@@ -231,12 +233,11 @@ pass "in a folder that may not be written, a writable sortena.ini is written at 
 printf '[Setting]\nOutput=9\n' >"$settings"
 for signal in TERM HUP; do
     start_program
-    keys alt+c space # the first class ticked
-    sleep 0.3
-    keys alt+a
-    find_window "no About dialog before SIG$signal" 10 '^バージョン情報$' >/dev/null || exit 1
+    # The first class ticked; the About dialog shows once the tick is made.
+    keys alt+c space alt+a
+    find_window "no About dialog before SIG$signal" 60 '^バージョン情報$' >/dev/null || exit 1
     kill -s "$signal" "$app"
-    wait_for "the program did not end on SIG$signal" 10 sh -c "! kill -0 $app"
+    wait_for "the program did not end on SIG$signal" 60 sh -c "! kill -0 $app"
     grep -qx 'Char1=1' "$settings" && grep -qx 'Output=9' "$settings" ||
         fail "after SIG$signal sortena.ini holds: $(cat "$settings")"
     printf '[Setting]\nOutput=9\n' >"$settings"
@@ -245,9 +246,9 @@ rm "$settings"
 mkdir "$settings"
 start_program
 kill -s TERM "$app"
-wait_for "the program did not end on SIGTERM with its settings unwritable" 10 sh -c "! kill -0 $app"
+wait_for "the program did not end on SIGTERM with its settings unwritable" 60 sh -c "! kill -0 $app"
 rmdir "$settings"
-grep -q 'に書き込めません' "$work/app.log" || fail "no word of the failed store on standard error"
+grep -q 'に書き込めません' "$logs/app.log" || fail "no word of the failed store on standard error"
 pass "SIGTERM and SIGHUP store the settings and end the program, also from a dialog and where the store fails"
 
 # --- A read-only install: neither sortena.ini nor its folder may be written
@@ -265,14 +266,12 @@ else
     chmod 0444 "$work/ro/sortena.ini"
     chmod 0555 "$work/ro"
 fi
-(cd "$work/ro" && exec "${as_user[@]}" env QT_QPA_PLATFORM=xcb HOME="$work/ro" ./sortena) >>"$work/app.log" 2>&1 &
-started " from a read-only install"
-keys alt+c space
-sleep 0.3
-keys alt+F4
-find_window "no message box when closing a read-only install" 10 '^sortena$' >/dev/null || exit 1
+(cd "$work/ro" && exec "${as_user[@]}" env QT_QPA_PLATFORM=xcb HOME="$work/ro" ./sortena) >>"$logs/app.log" 2>&1 &
+main_window " from a read-only install"
+keys alt+c space alt+F4
+active_window "no message box when closing a read-only install" '^sortena$' >/dev/null
 keys Return
-wait_for "the program did not end after the message of a read-only install" 10 sh -c "! kill -0 $app"
+wait_for "the program did not end after the message of a read-only install" 60 sh -c "! kill -0 $app"
 chmod 0755 "$work/ro"
 [ "$(cat "$work/ro/sortena.ini")" = "$(printf '[Setting]\nOutput=9')" ] ||
     fail "the read-only install's sortena.ini changed: $(cat "$work/ro/sortena.ini")"
@@ -283,12 +282,10 @@ pass "a read-only install shows that its settings cannot be written, and closes"
 # in ~/.config/sortena/sortena.ini, the user's alone, without a message.
 mkdir -m 0777 "$work/home"
 chmod 0555 "$work/ro"
-(cd "$work/ro" && exec "${as_user[@]}" env QT_QPA_PLATFORM=xcb HOME="$work/home" ./sortena) >>"$work/app.log" 2>&1 &
-started " from a read-only install with a home of its user's"
-keys alt+c space
-sleep 0.3
-keys alt+F4
-wait_for "the program did not end after Alt+F4 with its settings in the user's home" 10 sh -c "! kill -0 $app"
+(cd "$work/ro" && exec "${as_user[@]}" env QT_QPA_PLATFORM=xcb HOME="$work/home" ./sortena) >>"$logs/app.log" 2>&1 &
+main_window " from a read-only install with a home of its user's"
+keys alt+c space alt+F4
+wait_for "the program did not end after Alt+F4 with its settings in the user's home" 60 sh -c "! kill -0 $app"
 chmod 0755 "$work/ro"
 users=$work/home/.config/sortena/sortena.ini
 grep -qx 'Output=9' "$users" && grep -qx 'Char1=1' "$users" ||
@@ -307,18 +304,14 @@ pass "a read-only install shows the presets beside it and keeps the settings in 
     for i in $(seq 1 40); do printf 'Line%02d=kept by another program, byte for byte\n' "$i"; done
 } >"$settings"
 cp "$settings" "$work/limited.copy"
-(cd "$work" && ulimit -f 1 && exec env QT_QPA_PLATFORM=xcb "$work/app/sortena") >>"$work/app.log" 2>&1 &
-started " under a file size limit"
-keys alt+c space
-sleep 0.3
-keys alt+F4
-find_window "no message box when storing past the file size limit" 10 '^sortena$' >/dev/null || exit 1
-sleep 0.5
-kill -0 "$app" 2>/dev/null || fail "the program ended storing past the file size limit"
+(cd "$work" && ulimit -f 1 && exec env QT_QPA_PLATFORM=xcb "$work/app/sortena") >>"$logs/app.log" 2>&1 &
+main_window " under a file size limit"
+keys alt+c space alt+F4
+active_window "no message box when storing past the file size limit" '^sortena$' >/dev/null
+lives_on "storing past the file size limit"
 cmp -s "$settings" "$work/limited.copy" || fail "the settings file changed under the limit: $(cat "$settings")"
 [ "$(ls -A "$work/app" | tr '\n' ' ')" = "sortena sortena.ini " ] || fail "the folder holds: $(ls -A "$work/app")"
-kill -9 "$app"
-wait "$app" 2>/dev/null || true
+stop_program KILL
 pass "under a file size limit the store fails with the message, and the program and the file live on"
 
 # --- The program in a folder whose name is Shift_JIS bytes (from a Windows
@@ -329,7 +322,7 @@ mkdir "$work/$sjis"
 cp "$program" "$work/$sjis/sortena"
 start_program "$sjis"
 keys alt+F4
-wait_for "the program in a Shift_JIS folder did not end" 10 sh -c "! kill -0 $app"
+wait_for "the program in a Shift_JIS folder did not end" 60 sh -c "! kill -0 $app"
 grep -qx 'Output=50' "$work/$sjis/sortena.ini" || fail "no sortena.ini in the Shift_JIS folder"
 deep=
 for i in $(seq 1 40); do deep+="${deep:+/}$(printf 'd%.0s' $(seq 1 120))"; done
@@ -337,7 +330,7 @@ for i in $(seq 1 40); do deep+="${deep:+/}$(printf 'd%.0s' $(seq 1 120))"; done
     cp "$program" sortena)
 start_program "$deep"
 keys alt+F4
-wait_for "the program in a deep folder did not end" 10 sh -c "! kill -0 $app"
+wait_for "the program in a deep folder did not end" 60 sh -c "! kill -0 $app"
 (cd "$work" && IFS=/ read -ra steps <<<"$deep" && for step in "${steps[@]}"; do cd "$step"; done &&
     grep -qx 'Output=50' sortena.ini) || fail "no sortena.ini in the deep folder"
 [ -z "$(find "$work" -maxdepth 1 -name '*.ini' -o -maxdepth 1 -name '.ini')" ] ||
@@ -356,30 +349,28 @@ if [ "$(id -u)" -eq 0 ]; then
     ln -s "$work/notes.txt" "$work/shared/sortena.ini"
     ln -s "$work/notes.txt" "$work/shared/list.txt"
     chown -h 23456:23456 "$work/shared/sortena.ini" "$work/shared/list.txt"
-    (cd "$work" && exec env QT_QPA_PLATFORM=xcb "$work/shared/sortena") >>"$work/app.log" 2>&1 &
-    started " from the shared folder"
+    (cd "$work" && exec env QT_QPA_PLATFORM=xcb "$work/shared/sortena") >>"$logs/app.log" 2>&1 &
+    main_window " from the shared folder"
     keys alt+c space Return
-    sleep 0.5
     click 127 361
-    find_window "no save dialog in the shared folder" 10 '^出力結果の保存$' >/dev/null || exit 1
-    sleep 0.5
+    dialog=$(active_window "no save dialog in the shared folder" '^出力結果の保存$')
     alive
     xdotool type --delay 20 "$work/shared/list"
     keys Return
-    sleep 0.5
-    keys alt+y # the dialog's question: replace the existing list.txt
-    find_window "no message box after saving through a planted link" 10 '^sortena$' >/dev/null || exit 1
+    # The dialog's question, whether to replace the existing list.txt, takes
+    # the focus from the dialog: Alt+Y says yes.
+    wait_for "no question whether to replace list.txt" 60 other_active "$dialog"
+    keys alt+y
+    active_window "no message box after saving through a planted link" '^sortena$' >/dev/null
     keys Return
     activate
     keys alt+F4
-    find_window "no message box when closing with a planted link" 10 '^sortena$' >/dev/null || exit 1
-    sleep 0.5
-    kill -0 "$app" 2>/dev/null || fail "the program ended although its settings file is another user's link"
+    active_window "no message box when closing with a planted link" '^sortena$' >/dev/null
+    lives_on "although its settings file is another user's link"
+    stop_program
     [ "$(cat "$work/notes.txt")" = "the user's notes" ] || fail "the user's file was written: $(cat "$work/notes.txt")"
     [ "$(ls -A "$work/shared" | sort | tr '\n' ' ')" = "list.txt sortena sortena.ini " ] ||
         fail "the shared folder holds: $(ls -A "$work/shared")"
-    kill "$app"
-    wait "$app" 2>/dev/null || true
     pass "links planted by another user in a shared folder are not followed by the close or the save"
 else
     echo "skipped: links of another user can only be planted by root"

@@ -11,58 +11,44 @@ set -euo pipefail
 
 program=$(realpath "$1")
 memscan=$(realpath "$2")
-if [ "$(id -u)" -ne 0 ]; then
-    echo "SKIPPED: only root may read the program's memory; run as root to check it"
-    exit 77
-fi
-for tool in Xvfb openbox xdotool xprop; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed; the memory check cannot run"
-        exit 77
-    fi
-done
-
 source "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
+[ "$(id -u)" -eq 0 ] ||
+    skip "only root may read the program's memory (/proc/PID/mem); run the test as root to check it"
+need_tools "the memory check" Xvfb openbox xdotool xprop
+x_session
 
 mkdir "$work/app"
 cp "$program" "$work/app/sortena"
 printf '[Setting]\nChar1=1\nChar2=1\nChar3=1\nChar4=1\nLengthKind=0\nPasswordLengthFixed=16\nOutput=50000\n' \
     >"$work/app/sortena.ini"
-(cd "$work" && exec env QT_QPA_PLATFORM=xcb "$work/app/sortena") >>"$work/app.log" 2>&1 &
-app=$!
-pids+=("$app")
-win=$(find_window "the main window did not appear" 20 '^ソルテナ$') || exit 1
-wait_for "the main window could not be activated" 10 \
-    sh -c "xdotool windowactivate --sync $win && [ \"\$(xdotool getactivewindow)\" = $win ]"
-sleep 0.3
+(cd "$work" && exec env QT_QPA_PLATFORM=xcb "$work/app/sortena") >>"$logs/app.log" 2>&1 &
+main_window
 
-# Generate from the list, select its first entry, save the list.
-xdotool key Return
-sleep 1
-xdotool key alt+p Home
-sleep 0.3
+# Generate from the list, select its first entry, save the list (the
+# program takes the keys and the click in the order they come).
+xdotool key Return alt+p Home
 xdotool mousemove --window "$win" 127 361 click 1
-find_window "no save dialog" 10 '^出力結果の保存$' >/dev/null || exit 1
-sleep 0.5
+dialog=$(find_window "no save dialog" 60 '^出力結果の保存$') || exit 1
+wait_active "the save dialog" "$dialog"
 xdotool type --delay 20 "$work/list"
 xdotool key Return
-find_window "no message box after saving" 10 '^sortena$' >/dev/null || exit 1
+box=$(find_window "no message box after saving" 60 '^sortena$') || exit 1
+wait_active "the message box after saving" "$box"
 xdotool key Return
-wait_for "the list was not saved" 5 test -s "$work/list.txt"
+wait_for "the list was not saved" 60 test -s "$work/list.txt"
 lines=$(wc -l <"$work/list.txt")
 [ "$lines" -eq 50000 ] || fail "the saved list holds $lines entries"
 shown=$(head -1 "$work/list.txt" | tr -d '\r')
 
-# A new list in place of the first.
-wait_for "the main window could not be activated again" 10 \
-    sh -c "xdotool windowactivate --sync $win && [ \"\$(xdotool getactivewindow)\" = $win ]"
+# A new list in place of the first, made once the program has handled the
+# keys.
+activate_window "the main window after saving" "$win"
 xdotool key alt+p Return
-sleep 1
+keys_handled
 kill -0 "$app" || fail "the program has ended"
 
-if ! "$memscan" "$app" "$work/list.txt" "$shown" >"$work/memscan.log" 2>&1; then
-    head -20 "$work/memscan.log"
-    fail "the first list can still be read from the program's memory"
+if ! "$memscan" "$app" "$work/list.txt" "$shown" >"$logs/memscan.log" 2>&1; then
+    fail "the first list can still be read from the program's memory (memscan's lines follow)"
 fi
-tail -1 "$work/memscan.log"
+tail -1 "$logs/memscan.log"
 pass "after a new list, memory holds none of the first list's passwords but the one shown, and no key that makes it"

@@ -17,16 +17,11 @@
 set -euo pipefail
 
 program=$(realpath "$1")
-for tool in weston weston-debug wl-paste Xvfb xdotool xprop; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed; the Wayland test cannot run"
-        exit 77
-    fi
-done
-
-# The X server (no window manager) and the helpers: work, pids, fail, pass,
-# wait_for, DISPLAY.
-XSESSION_NO_WM=1 XSESSION_SCREEN=1280x900x24 source "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
+# The helpers: work, logs, pids, fail, pass, wait_for; the X server, without
+# a window manager.
+source "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
+need_tools "the Wayland test" weston weston-debug wl-paste Xvfb xdotool xprop
+x_session --no-wm --screen 1280x900x24
 
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
@@ -50,15 +45,12 @@ printf '[Setting]\nChar1=1\nChar2=0\nChar3=1\nChar4=0\nLengthKind=0\nPasswordLen
 start_weston() {
     local socket=$1
     shift
-    weston --socket="$socket" --config="$work/weston.ini" --debug "$@" \
-        >"$work/weston-$socket.log" 2>&1 &
-    weston_pid=$!
-    pids+=("$weston_pid")
-    local deadline=$((SECONDS + 15))
+    start_helper "weston-$socket" weston --socket="$socket" --config="$work/weston.ini" --debug "$@"
+    weston_pid=$helper
+    local deadline=$((SECONDS + 60))
     until [ -S "$XDG_RUNTIME_DIR/$socket" ]; do
         if ! kill -0 "$weston_pid" 2>/dev/null || ((SECONDS >= deadline)); then
-            echo "SKIPPED: weston could not start ($*): $(tail -1 "$work/weston-$socket.log")"
-            exit 77
+            skip "weston could not start ($*): $(tail -1 "$logs/weston-$socket.log")"
         fi
         sleep 0.1
     done
@@ -66,7 +58,7 @@ start_weston() {
 }
 
 start_program() {
-    (cd "$work/app" && exec env QT_QPA_PLATFORM=wayland ./sortena) >>"$work/app.log" 2>&1 &
+    (cd "$work/app" && exec env QT_QPA_PLATFORM=wayland ./sortena) >>"$logs/app.log" 2>&1 &
     app=$!
     pids+=("$app")
 }
@@ -75,7 +67,7 @@ start_program() {
 # scene graph, which names it with its application ID (the program's desktop
 # ID, as its menu entry is named); empty while it has none.
 window_geometry() {
-    timeout 5 weston-debug scene-graph 2>/dev/null |
+    timeout 30 weston-debug scene-graph 2>/dev/null |
         awk "/top-level window '$1' of com\\.example\\.sortena/ { found = 1; next }
              found && /position:/ { gsub(/[(),>-]/, \" \"); print \$2, \$3, \$4, \$5; exit }"
 }
@@ -87,7 +79,7 @@ window_size_is() {
     [ $((x2 - x1)) -eq "$2" ] && [ $((y2 - y1)) -eq "$3" ]
 }
 alive_program() {
-    kill -0 "$app" 2>/dev/null || fail "the program has ended: $(tail -3 "$work/app.log")"
+    kill -0 "$app" 2>/dev/null || fail "the program has ended: $(tail -3 "$logs/app.log")"
 }
 
 # The window is the client area (500 x 447) and its own title bar (30).
@@ -99,7 +91,7 @@ for scale in 1 2; do
     start_weston "headless-$scale" --backend=headless-backend.so --width=1024 --height=768 \
         --scale="$scale"
     start_program
-    wait_for "the window did not appear at ${width}x${height} under a headless weston at scale $scale" 20 \
+    wait_for "the window did not appear at ${width}x${height} under a headless weston at scale $scale" 60 \
         window_size_is 'ソルテナ' "$width" "$height"
     alive_program
     pass "under a headless weston at scale $scale the window appears at the size it asks for"
@@ -109,30 +101,60 @@ done
 
 # --- Weston nested in our X server: real keys and clicks.
 start_weston nested --backend=x11-backend.so --use-pixman --width=1024 --height=768
-wait_for "weston's window did not appear on our X server" 15 \
+wait_for "weston's window did not appear on our X server" 60 \
     sh -c 'xdotool search --class weston | grep -q .'
+# Every message between weston and its clients, as it goes: the answers to
+# weston's maximise are read there. The stream runs once its own first
+# messages are written.
+start_helper weston-protocol weston-debug proto
+wait_for "weston's protocol stream did not start" 60 test -s "$logs/weston-protocol.log"
 start_program
-wait_for "the window did not appear at ${width}x${height} under a nested weston" 20 \
+wait_for "the window did not appear at ${width}x${height} under a nested weston" 60 \
     window_size_is 'ソルテナ' "$width" "$height"
 read -r wx wy _ _ <<<"$(window_geometry 'ソルテナ')"
 # weston's window (at 0,0, 1024 x 768) follows the pointer once it has
 # entered it from outside.
-xdotool mousemove 1200 850
-sleep 0.2
-xdotool mousemove 10 10
-sleep 0.2
-# Clicks at a point of the window (title bar included), keys to its focus.
+xdotool mousemove --sync 1200 850
+xdotool mousemove --sync 10 10
+# Clicks at a point of the window (title bar included), keys to its focus;
+# weston hands them on in the order they come.
 click() {
     alive
     alive_program
-    xdotool mousemove $((wx + $1)) $((wy + $2)) click 1
-    sleep 0.3
+    xdotool mousemove --sync $((wx + $1)) $((wy + $2)) click 1
 }
 keys() {
     alive
     alive_program
     xdotool key "$@"
-    sleep 0.3
+}
+# What weston and the program said to each other since byte OFFSET of the
+# protocol stream.
+protocol_since() { tail -c +"$(($1 + 1))" "$logs/weston-protocol.log"; }
+protocol_offset() { stat -c %s "$logs/weston-protocol.log"; }
+# Whether the program has answered a maximise since OFFSET: weston asked a
+# window to take its whole output (a configure of 1024 x ..., then the
+# surface's configure with a serial), and the program acknowledged that
+# serial and committed the surface after it.
+maximise_answered() {
+    protocol_since "$1" | awk '
+        / ev xdg_toplevel@[0-9]+\.configure\(1024, / { asked = 1; next }
+        asked && match($0, / ev xdg_surface@[0-9]+\.configure\([0-9]+\)/) {
+            s = substr($0, RSTART, RLENGTH); sub(/ ev /, "", s); sub(/\.configure/, ".ack_configure", s)
+            ack = s; asked = 0; next
+        }
+        ack != "" && index($0, " rq " ack) { acked = 1; next }
+        acked && / rq wl_surface@[0-9]+\.commit\(\)/ { found = 1; exit }
+        END { exit !found }'
+}
+# Weston's own maximise, Super+Shift+M, for the window with the focus; waits
+# until the program has answered it.
+maximise() {
+    local since
+    since=$(protocol_offset)
+    xdotool keydown Super_L keydown Shift_L key m keyup Shift_L keyup Super_L
+    wait_for "$1 did not answer weston's maximise" 60 maximise_answered "$since"
+    alive_program
 }
 # Into the exclusion field (client 274,150 + the title bar), typed text.
 click 378 190
@@ -142,44 +164,44 @@ xdotool type --delay 30 "xyz"
 keys Return
 keys alt+p Home
 click 127 360
-wait_for "the clipboard holds no password after Copy" 5 sh -c 'timeout 2 wl-paste -n | grep -q .'
-password=$(timeout 2 wl-paste -n)
+wait_for "the clipboard holds no password after Copy" 60 sh -c 'timeout 30 wl-paste -n | grep -q .'
+password=$(timeout 30 wl-paste -n)
 [[ $password =~ ^[a-z0-9]{12}$ ]] && [[ ! $password =~ [xyz] ]] ||
     fail "the copied password $password does not follow the settings"
-timeout 2 wl-paste --list-types | grep -qx 'x-kde-passwordManagerHint' ||
-    fail "the clipboard lacks the password-manager hint: $(timeout 2 wl-paste --list-types | tr '\n' ' ')"
+timeout 30 wl-paste --list-types | grep -qx 'x-kde-passwordManagerHint' ||
+    fail "the clipboard lacks the password-manager hint: $(timeout 30 wl-paste --list-types | tr '\n' ' ')"
 pass "under Wayland a typed exclusion, a generation and Copy work; the clipboard offers the secret mark"
 
 # weston's own maximise: the program answers it and goes on at its size.
 click 250 15
-xdotool keydown Super_L keydown Shift_L key m keyup Shift_L keyup Super_L
-sleep 1.5
-alive_program
-wait_for "the window did not come back to its size after weston's maximise" 10 \
+maximise "the main window"
+wait_for "the window did not come back to its size after weston's maximise" 60 \
     window_size_is 'ソルテナ' "$width" "$height"
-# A double click on the title bar maximises nothing either.
-xdotool mousemove $((wx + 250)) $((wy + 15)) click --repeat 2 --delay 80 1
-sleep 1
-alive_program
-window_size_is 'ソルテナ' "$width" "$height" || fail "a double click on the title bar changed the size"
-pass "a maximise from weston or a double click on the title bar leaves the window as it is"
+# A double click on the title bar maximises nothing either: the program asks
+# weston for no maximise up to the About dialog, opened by a key after it.
+since=$(protocol_offset)
+xdotool mousemove --sync $((wx + 250)) $((wy + 15)) click --repeat 2 --delay 80 1
 
 # The About dialog: its size with its own title bar (close only), and
 # weston's maximise answered the same way.
 keys alt+a
-wait_for "the About dialog did not appear at 302x128" 10 window_size_is 'バージョン情報' 302 128
-xdotool keydown Super_L keydown Shift_L key m keyup Shift_L keyup Super_L
-sleep 1.5
+wait_for "the About dialog did not appear at 302x128" 60 window_size_is 'バージョン情報' 302 128
 alive_program
-wait_for "the About dialog did not come back to its size after weston's maximise" 10 \
+! protocol_since "$since" | grep -q ' rq xdg_toplevel@[0-9]*\.set_maximized()' ||
+    fail "a double click on the title bar asked weston to maximise the window"
+window_size_is 'ソルテナ' "$width" "$height" || fail "a double click on the title bar changed the size"
+pass "a maximise from weston or a double click on the title bar leaves the window as it is"
+maximise "the About dialog"
+wait_for "the About dialog did not come back to its size after weston's maximise" 60 \
     window_size_is 'バージョン情報' 302 128
 keys Escape
-sleep 0.5
+about_gone() { [ -z "$(window_geometry 'バージョン情報')" ]; }
+wait_for "the About dialog did not close on Escape" 60 about_gone
 pass "the About dialog has its own title bar and survives weston's maximise"
 
 # The title bar's close button stores the settings and ends the program.
 click $((width - 16)) 15
-wait_for "the program did not end after its close button" 10 sh -c "! kill -0 $app"
+wait_for "the program did not end after its close button" 60 sh -c "! kill -0 $app"
 grep -qx 'ExclusionChar=xyz' "$settings" || fail "sortena.ini holds: $(cat "$settings")"
 pass "the title bar's close button stores the settings and ends the program"
 

@@ -21,13 +21,10 @@ if [ -n "${2:-}" ] && [ "$2" -nt "$zip" ]; then
     exit 1
 fi
 : "${WINEPREFIX:?WINEPREFIX names the prefix (scripts/wine-prefix)}"
-for tool in Xvfb openbox xdotool xclip xprop wine; do
-    command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed"; exit 77; }
-done
-# shellcheck disable=SC2034 # read by xsession.sh
-XSESSION_SCREEN=1024x768x24
 # shellcheck source=tests/e2e/xsession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
+need_tools "the end-to-end test of the Windows programs" Xvfb openbox xdotool xclip xprop wine wineserver
+x_session --screen 1024x768x24
 export WINEDEBUG=-all
 
 # On a failure, what the screen showed: the programs' windows and, where
@@ -38,16 +35,16 @@ shot() {
             echo "screen: $SORTENA_E2E_SHOTS/$1.png"
     fi
 }
-eval "xsession_fail() $(declare -f fail | tail -n +2)"
-fail() {
+# At the end of a failed test, before the X server goes.
+failed_screen() {
     {
         echo "windows of the programs:"
         for w in $(xdotool search --onlyvisible --classname '^sortena' 2>/dev/null); do
             echo "  $w $(xprop -id "$w" _NET_WM_NAME WM_CLASS 2>/dev/null | tr '\n' ' ')"
         done
+        echo "the active window: $(xdotool getactivewindow 2>/dev/null), the focus: $(xdotool getwindowfocus 2>/dev/null)"
         shot failed
     } >&2
-    xsession_fail "$@"
 }
 
 mkdir "$work/app"
@@ -59,69 +56,13 @@ grep -q '^MIT License' "$folder/LICENSE.txt" && [ -f "$folder/THIRD-PARTY-NOTICE
     fail "the zip lacks the licence or the third-party notices: $(ls "$folder")"
 settings="$folder/sortena.ini"
 
-# A visible window of the programs whose UTF-8 name (_NET_WM_NAME) matches
-# the pattern, or nothing. (Wine writes the plain name in the locale's
-# encoding, which a locale that this system lacks turns into "?".)
-window_named() {
-    local pattern=$1 w name
-    for w in $(xdotool search --onlyvisible --classname '^sortena' 2>/dev/null); do
-        name=$(xprop -id "$w" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
-        if [[ $name =~ $pattern ]]; then
-            echo "$w"
-            return 0
-        fi
-    done
-    return 1
-}
-# The same, polled for up to SECONDS; fails naming STEP on time-out.
-find_window() {
-    local step=$1 seconds=$2 pattern=$3
-    local deadline=$((SECONDS + seconds))
-    while :; do
-        alive
-        window_named "$pattern" && return 0
-        ((SECONDS < deadline)) || fail "$step (waited ${seconds}s)"
-        sleep 0.2
-    done
-}
-window_gone() { ! xdotool search --onlyvisible --classname '^sortena' 2>/dev/null | grep -qx "$1"; }
-
-# Wine's own processes of this prefix end with the test.
-cleanup_wine() { wineserver -k 2>/dev/null || true; }
-trap 'cleanup_wine; cleanup' EXIT
-
-keys() {
-    alive
-    xdotool key --delay 60 "$@"
-}
-clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
-
-# Starts sortena.exe in the background (its own session, no terminal: a
-# wine process keeps its caller's pipes open), waits for its window and
-# then until it takes keys: wine maps the window before it handles input,
-# and keys sent then are lost. Alt+A opens the About dialog, which changes
-# nothing, so it is pressed until the dialog shows, and closed again.
-start_program() {
-    setsid env LANG="${1:-C.UTF-8}" LC_ALL="${1:-C.UTF-8}" wine "$folder/sortena.exe" \
-        </dev/null >>"$work/app.log" 2>&1 &
-    app=$!
-    pids+=("$app")
-    win=$(find_window "the main window did not appear" 90 '^ソルテナ$') || exit 1
-    local about=
-    for _ in $(seq 1 20); do
-        xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
-        keys alt+a
-        for _ in $(seq 1 10); do
-            about=$(window_named '^バージョン情報$') && break
-            sleep 0.3
-        done
-        [ -n "$about" ] && break
-    done
-    [ -n "$about" ] || fail "the main window took no keys (Alt+A opened no About dialog)"
-    keys Escape
-    wait_for "the About dialog did not close on Escape" 10 window_gone "$about"
-    xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
-}
+# The programs' windows, the keyboard focus, start_wine_program.
+# shellcheck source=tests/e2e/windows/wine_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wine_session.sh"
+# A failed test's windows, before the X server goes.
+at_exit=('[ "$status" -eq 0 ] || failed_screen' "${at_exit[@]}")
+clipboard() { timeout 30 xclip -o -selection clipboard 2>/dev/null; }
+start_program() { start_wine_program "$folder/sortena.exe" "${1:-}"; }
 ended() { ! kill -0 "$app" 2>/dev/null; }
 
 # --- A first start: no settings file; tick, type, generate, copy, save.
@@ -133,7 +74,7 @@ shot main
 keys alt+c space Tab
 xdotool type --delay 60 "xyz"
 keys Return alt+p Home ctrl+c
-wait_for "nothing on the clipboard after Ctrl+C" 10 sh -c "timeout 5 xclip -o -selection clipboard | grep -q ."
+wait_for "nothing on the clipboard after Ctrl+C" 60 sh -c "timeout 30 xclip -o -selection clipboard | grep -q ."
 password=$(clipboard)
 [[ $password =~ ^[a-w]{8}$ ]] ||
     fail "the clipboard holds '$password', not a password of 8 lowercase letters without x, y, z"
@@ -143,22 +84,26 @@ pass "tick, exclusions, Enter and Ctrl+C: the clipboard holds the selected passw
 # Ctrl+C) until the field holds it whole, since the dialog too may lose
 # the first keys.
 keys ctrl+s
-find_window "no save dialog after Ctrl+S" 20 '^出力結果の保存$' >/dev/null
+dialog=$(find_window "no save dialog after Ctrl+S" 60 '^出力結果の保存$') || exit 1
+focus "$dialog" "the save dialog"
 name='Z:'"${work//\//\\}"'\app\list.txt'
+name_copied() { [ "$(clipboard)" = "$name" ]; }
 for _ in $(seq 1 10); do
     keys Home shift+End BackSpace
     xdotool type --delay 30 "$name"
     keys Home shift+End ctrl+c
-    sleep 0.3
-    [ "$(clipboard)" = "$name" ] && break
+    copied=$SECONDS
+    until name_copied || ((SECONDS >= copied + 10)); do sleep 0.2; done
+    name_copied && break
 done
-[ "$(clipboard)" = "$name" ] || fail "the save dialog's name field holds '$(clipboard)', not $name"
+name_copied || fail "the save dialog's name field holds '$(clipboard)', not $name"
 keys Return
-box=$(find_window "no message box after saving" 20 '^sortena$') || exit 1
+box=$(find_window "no message box after saving" 60 '^sortena$') || exit 1
 shot saved
+focus "$box" "the message box"
 keys Return
-wait_for "the message box did not close on Enter" 10 window_gone "$box"
-wait_for "the list was not saved" 10 test -s "$work/app/list.txt"
+wait_for "the message box did not close on Enter" 60 window_gone "$box"
+wait_for "the list was not saved" 60 test -s "$work/app/list.txt"
 mapfile -t lines < <(tr -d '\r' <"$work/app/list.txt")
 [ "${#lines[@]}" -eq 50 ] || fail "the list holds ${#lines[@]} entries, not 50"
 [ "${lines[0]}" = "$password" ] || fail "the first entry is ${lines[0]}, the clipboard held $password"
@@ -167,9 +112,9 @@ mapfile -t lines < <(tr -d '\r' <"$work/app/list.txt")
 pass "Ctrl+S saves the list through the system's save dialog; the system's message box (captioned as the program's file name) tells it"
 
 # --- Closing stores every key, in the ANSI code page with CR LF lines.
-xdotool windowactivate --sync "$win"
+focus "$win" "the main window"
 keys alt+F4
-wait_for "sortena.exe did not end after Alt+F4" 20 ended
+wait_for "sortena.exe did not end after Alt+F4" 60 ended
 expected=$'[Setting]\r\nChar1=1\r\nChar2=0\r\nChar3=0\r\nChar4=0\r\nExclusionChar=xyz\r\nLengthKind=0\r\nPasswordLengthFixed=8\r\nPasswordLengthStart=8\r\nPasswordLengthEnd=128\r\nOutput=50\r\n'
 printf '%s' "$expected" >"$work/expected.ini"
 cmp -s "$settings" "$work/expected.ini" || fail "sortena.ini holds: $(od -c "$settings" | head -20)"
@@ -183,10 +128,10 @@ cp "$settings" "$work/sjis.ini"
 start_program ja_JP.UTF-8
 # The exclusions field shows the Japanese text (copied from it whole).
 keys alt+c Tab Home shift+End ctrl+c
-wait_for "the exclusions field does not hold ソルテナ (the clipboard: $(clipboard))" 10 \
-    sh -c '[ "$(timeout 5 xclip -o -selection clipboard)" = ソルテナ ]'
+wait_for "the exclusions field does not hold ソルテナ (the clipboard: $(clipboard))" 60 \
+    sh -c '[ "$(timeout 30 xclip -o -selection clipboard)" = ソルテナ ]'
 keys alt+F4
-wait_for "sortena.exe did not end after Alt+F4" 20 ended
+wait_for "sortena.exe did not end after Alt+F4" 60 ended
 cmp -s "$settings" "$work/sjis.ini" || fail "the Shift_JIS file changed: $(od -c "$settings" | head)"
 pass "a Shift_JIS sortena.ini (code page 932) is read and kept byte for byte"
 
@@ -194,22 +139,23 @@ pass "a Shift_JIS sortena.ini (code page 932) is read and kept byte for byte"
 cp "$settings" "$work/utf16.ini"
 start_program
 keys alt+F4
-wait_for "sortena.exe did not end after Alt+F4" 20 ended
+wait_for "sortena.exe did not end after Alt+F4" 60 ended
 cmp -s "$settings" "$work/utf16.ini" || fail "the UTF-16 file changed"
 pass "a UTF-16 sortena.ini is kept byte for byte"
 
 # --- The log-off question: the settings are stored, and the program ends.
 start_program
 keys alt+c Down space
+keys_handled
 wineboot --end-session >/dev/null 2>&1 || true
-wait_for "sortena.exe did not end at the end of the session" 30 ended
+wait_for "sortena.exe did not end at the end of the session" 120 ended
 iconv -f UTF-16LE -t UTF-8 <(tail -c +3 "$settings") | grep -q '^Char2=0' ||
     fail "the end of the session did not store the settings: $(iconv -f UTF-16LE -t UTF-8 <(tail -c +3 "$settings"))"
 pass "the log-off question stores the settings"
 
 # --- sortena-cli.exe prints its passwords.
 rm -f "$settings" "$folder/sortena-cli.ini"
-out=$(wine "$folder/sortena-cli.exe" -n 5 -l 16 -c luds </dev/null 2>"$work/cli.log" | tr -d '\r')
+out=$(wine "$folder/sortena-cli.exe" -n 5 -l 16 -c luds </dev/null 2>"$logs/cli.log" | tr -d '\r')
 mapfile -t passwords <<<"$out"
 [ "${#passwords[@]}" -eq 5 ] || fail "sortena-cli.exe printed ${#passwords[@]} lines: $out"
 for p in "${passwords[@]}"; do
@@ -218,7 +164,7 @@ done
 pass "sortena-cli.exe -n 5 -l 16 -c luds prints five passwords of 16"
 
 # On a Japanese Windows it speaks Japanese, in the ANSI code page (932).
-help=$(LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 wine "$folder/sortena-cli.exe" --help </dev/null 2>>"$work/cli.log" |
+help=$(LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 wine "$folder/sortena-cli.exe" --help </dev/null 2>>"$logs/cli.log" |
     tr -d '\r' | iconv -f CP932 -t UTF-8)
 help=${help%%$'\n'*}
 [ "$help" = "使い方: sortena-cli [オプション]..." ] || fail "sortena-cli.exe --help on a Japanese Windows begins: $help"

@@ -18,16 +18,18 @@ icon=$(realpath "$3")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 : "${WINEPREFIX:?WINEPREFIX names the prefix (scripts/wine-prefix)}"
 [ "$zip" -nt "$msi" ] && { echo "FAILED: $msi is older than $zip: make it again (scripts/windows)"; exit 1; }
-for tool in Xvfb openbox xdotool xprop wine wixl; do
-    command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed"; exit 77; }
-done
 # shellcheck source=tests/e2e/xsession.sh
 source "$here/../../e2e/xsession.sh"
+need_tools "the installer's test" Xvfb openbox xdotool xprop wine wineserver winepath wixl
+x_session
 # The installation changes the prefix: a copy of the tests' own, thrown
 # away with the test. Wine makes no menu entries of the user's for it.
 cp -a "$WINEPREFIX" "$work/prefix"
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
-trap 'wineserver -k 2>/dev/null || true; cleanup' EXIT
+# The programs' windows, the keyboard focus, start_wine_program; wineserver
+# -k at the end.
+# shellcheck source=tests/e2e/windows/wine_session.sh
+source "$here/../../e2e/windows/wine_session.sh"
 
 c=$WINEPREFIX/drive_c
 folder="$c/Program Files/Sortena"
@@ -39,12 +41,12 @@ user_settings=$(winepath -u "$appdata\\Sortena\\sortena.ini" 2>/dev/null)
 # writes it in the ANSI code page, so it is read as it stands.
 install() {
     rm -f "$c/msi.log"
-    wine msiexec "$@" /qn /l*v 'C:\msi.log' </dev/null >>"$work/msiexec.log" 2>&1 || fail "msiexec $* failed"
+    wine msiexec "$@" /qn /l*v 'C:\msi.log' </dev/null >>"$logs/msiexec.log" 2>&1 || fail "msiexec $* failed"
     wineserver -w
-    cp "$c/msi.log" "$work/msi.log"
+    cp "$c/msi.log" "$logs/msi.log"
 }
 # A property as the installation resolved it.
-property() { sed -n "s/^Property(S): $1 = //p" "$work/msi.log" | tr -d '\r' | tail -1; }
+property() { sed -n "s/^Property(S): $1 = //p" "$logs/msi.log" | tr -d '\r' | tail -1; }
 # Apps & features: each entry's name, version and publisher, one a line.
 entries() {
     wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s </dev/null 2>/dev/null |
@@ -83,23 +85,15 @@ shortcut="$(winepath -u "$menu")/Sortena.lnk"
 pass "msiexec /i /qn installs into Program Files\\Sortena, with a shortcut and one entry (1.0.0.0, the publisher)"
 
 # --- The installed programs keep the user's settings in %APPDATA%\Sortena.
-out=$(wine "$folder/sortena-cli.exe" -n 3 -l 12 -c d </dev/null 2>"$work/cli.log" | tr -d '\r')
-[ "$(grep -cx '[0-9]\{12\}' <<<"$out")" = 3 ] || fail "sortena-cli.exe printed: $out $(cat "$work/cli.log")"
+out=$(wine "$folder/sortena-cli.exe" -n 3 -l 12 -c d </dev/null 2>>"$logs/cli.log" | tr -d '\r')
+[ "$(grep -cx '[0-9]\{12\}' <<<"$out")" = 3 ] || fail "sortena-cli.exe printed: $out"
 wine "$folder/sortena-cli.exe" --help </dev/null 2>/dev/null | tr -d '\r' |
     grep -qixF "  $appdata\\Sortena\\sortena.ini" || fail "sortena-cli.exe --help does not name %APPDATA%\\Sortena\\sortena.ini"
 pass "the installed sortena-cli.exe prints passwords and reads %APPDATA%\\Sortena\\sortena.ini"
 
-setsid wine "$folder/sortena.exe" </dev/null >>"$work/app.log" 2>&1 &
-app=$!
-pids+=("$app")
-win=$(find_window "the installed window did not appear" 90 '^ソルテナ$') || exit 1
-for _ in $(seq 1 40); do
-    xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
-    xdotool key --delay 60 alt+c space alt+F4
-    for _ in $(seq 1 10); do kill -0 "$app" 2>/dev/null || break; sleep 0.3; done
-    kill -0 "$app" 2>/dev/null || break
-done
-wait_for "the installed window did not end after Alt+F4" 20 sh -c "! kill -0 $app"
+start_wine_program "$folder/sortena.exe"
+keys alt+c space alt+F4
+wait_for "the installed window did not end after Alt+F4" 120 sh -c "! kill -0 $app"
 wineserver -w
 [ -f "$user_settings" ] || fail "no settings in %APPDATA%\\Sortena after the close: $(ls "$(dirname "$user_settings")" 2>&1)"
 tr -d '\r' <"$user_settings" | grep -qx 'Char1=1' || fail "the tick was not stored: $(cat "$user_settings")"
@@ -109,7 +103,7 @@ pass "the installed window stores its settings into %APPDATA%\\Sortena\\sortena.
 # --- A later version replaces the first.
 later=$work/sortena-1.0.1-win64.msi
 cmake -DZIP="$zip" -DICON="$icon" -DVERSION=1.0.1 -DOUTPUT="$later" \
-    -P "$here/../../../packaging/windows/msi.cmake" >"$work/wixl.log" 2>&1 || fail "wixl: $(cat "$work/wixl.log")"
+    -P "$here/../../../packaging/windows/msi.cmake" >"$logs/wixl.log" 2>&1 || fail "wixl could not make the 1.0.1 installer"
 install /i "$later"
 [ "$(entries)" = "Sortena|1.0.1|The Sortena authors" ] || fail "after 1.0.1, Apps & features shows: $(entries)"
 [ -f "$folder/sortena.exe" ] && [ -f "$shortcut" ] || fail "1.0.1 left no program or shortcut"
