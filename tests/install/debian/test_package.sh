@@ -86,6 +86,7 @@ done
 # (the root reaches the server through its abstract socket): work, pids,
 # fail, pass, wait_for, find_window, DISPLAY.
 source "$here/../../e2e/xsession.sh"
+x_session
 cp "$here/in_root.sh" "$work/in_root.sh"
 
 # The root, made, used and thrown away by mmdebstrap (its target /dev/null):
