@@ -23,15 +23,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
 need_tools --install "orca speech-dispatcher" "the screen reader test" \
     orca speech-dispatcher script Xvfb openbox xdotool xprop dbus-daemon
 
-# Orca runs once per user: one that runs already (a desktop's) would make
-# ours refuse to start, and ours would not be the one the test hears. One
-# that a test before this one ended is waited for until it has gone.
-deadline=$((SECONDS + 60))
-while running=$(pgrep -u "$(id -u)" -x orca); do
-    ((SECONDS < deadline)) || skip "Orca already runs for this user (pid ${running//$'\n'/ }); the test needs its own"
-    sleep 0.2
-done
-
 x_session
 
 # Orca is ended, and waited for, before the rest: an Orca that lingers
@@ -67,6 +58,26 @@ mkdir -p "$work/bin"
 printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s/opened"\n' "$work" >"$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
 export PATH="$work/bin:$PATH"
+
+# Orca starts once per user: it looks for another Orca of the user among
+# all the machine's processes (pgrep -u UID -x orca), and beside another
+# test's Orca, or a desktop's, ours would refuse to start. The pgrep it
+# finds first on the path answers with the Orcas of this test alone: those
+# whose environment carries the test's mark. A second Orca of the test still
+# finds the first.
+export SORTENA_ORCA_TEST="$work"
+cat >"$work/bin/pgrep" <<'SHIM'
+#!/bin/bash
+found=1
+for pid in $(/usr/bin/pgrep "$@"); do
+    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "SORTENA_ORCA_TEST=$SORTENA_ORCA_TEST"; then
+        echo "$pid"
+        found=0
+    fi
+done
+exit "$found"
+SHIM
+chmod +x "$work/bin/pgrep"
 
 # A speech-dispatcher of our own, ready before Orca starts: Orca gives its
 # start-up ten seconds (its settings.timeoutTime) before it takes itself for
