@@ -54,7 +54,7 @@ public:
     virtual TDirectWrite WriteDirectly(QByteArrayView content) = 0;
 };
 
-// The target of a write of `place` under `rules`, found and looked at;
+// The target of a write of `file` under `rules`, found and looked at;
 // none (errno set) where the file may not be written at all (no access, a
 // link that may not be followed, something other than a regular file).
 // Temporary files that killed writes left beside it are removed.

@@ -10,8 +10,8 @@ namespace runtime {
 
 namespace {
 
-// Other names (hard links) and named streams are kept only by a write in
-// place. A private file is written directly only where nobody else may
+// Other names (hard links) and named streams are kept only by a direct
+// write. A private file is written directly only where nobody else may
 // open it, and never with other names, which keep the old file.
 TTargetFacts FactsOf(windows::TTarget &target, const TWriteRules &rules) {
     if (target.exists)
