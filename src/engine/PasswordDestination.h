@@ -18,6 +18,11 @@ public:
     virtual void AppendAscii(std::string_view password) {
         Append(QString::fromLatin1(password.data(), qsizetype(password.size())));
     }
+    // The same for one in UTF-8 (a passphrase, whose words may be any
+    // text); by default through Append.
+    virtual void AppendUtf8(std::string_view password) {
+        Append(QString::fromUtf8(password.data(), qsizetype(password.size())));
+    }
     // A hint before a run: about this many entries of about this many
     // characters in all will follow, so room can be made once. It may be
     // ignored, and it never fails.

@@ -79,6 +79,10 @@ void TPasswordList::AppendAscii(std::string_view password) {
     AppendBytes(password.data(), password.size());
 }
 
+void TPasswordList::AppendUtf8(std::string_view password) {
+    AppendBytes(password.data(), password.size());
+}
+
 void TPasswordList::Append(QStringView password) {
     const bool ascii =
         std::all_of(password.begin(), password.end(), [](QChar ch) { return ch.unicode() < 0x80; });

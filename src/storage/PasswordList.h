@@ -36,10 +36,12 @@ public:
     qsizetype Count() const override { return qsizetype(ends_.size()); }
     void Append(QStringView password) override;
     void AppendAscii(std::string_view password) override;
+    void AppendUtf8(std::string_view password) override;
     void Expect(qsizetype entries, qsizetype characters) override;
 
     QString At(qsizetype index) const;
-    // The entry's bytes; generated passwords are ASCII, one byte a character.
+    // The entry's bytes: UTF-8, and for generated passwords ASCII, one byte
+    // a character.
     QByteArrayView Utf8At(qsizetype index) const;
     // The entries from `from` on as rows of `row`'s making (a line, a CSV
     // record), appended to `out` as long as it keeps within its capacity (at
