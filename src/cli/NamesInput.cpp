@@ -1,10 +1,8 @@
 #include "cli/NamesInput.h"
 
 #include "cli/CliText.h"
-#include "runtime/InputStream.h"
+#include "cli/ListInput.h"
 #include "workbook/Sheet.h"
-
-#include <cerrno>
 
 namespace {
 
@@ -70,17 +68,12 @@ TNameRules RulesOf(TListFormat format) {
 }
 
 // What cannot be read, in the user's words: a folder, or the system's reason.
-TUsageError ReadError(bool standardInput, const QString &source, int error) {
-    if (standardInput)
-        return TUsageError{
-            SortenaCli::tr("The names cannot be read from standard input: %1").arg(Reason(error))};
-    if (error == EISDIR)
-        return TUsageError{SortenaCli::tr("%1 is a folder: the names are read from a file, or - "
-                                          "for standard input.")
-                               .arg(source)};
-    return TUsageError{
-        SortenaCli::tr("The names cannot be read from %1: %2").arg(source, Reason(error))};
-}
+constexpr TListInputTexts kInputTexts = {
+    QT_TRANSLATE_NOOP("SortenaCli", "The names cannot be read from standard input: %1"),
+    QT_TRANSLATE_NOOP("SortenaCli",
+                      "%1 is a folder: the names are read from a file, or - for standard input."),
+    QT_TRANSLATE_NOOP("SortenaCli", "The names cannot be read from %1: %2"),
+};
 
 } // namespace
 
@@ -88,29 +81,19 @@ std::variant<std::optional<TNameList>, TUsageError>
 ReadRequestNames(const TCliRequest &request, std::optional<std::int64_t> countGiven) {
     if (!request.names)
         return std::optional<TNameList>();
-    const bool standardInput = request.namesPath == "-";
-    const QString source = standardInput ? SortenaCli::tr("standard input") : *request.names;
-    std::optional<runtime::TInputStream> input =
-        standardInput ? runtime::TInputStream::StandardInput()
-                      : runtime::TInputStream::Open(request.namesPath);
-    if (!input)
-        return ReadError(standardInput, source, errno);
+    const QString source =
+        request.namesPath == "-" ? SortenaCli::tr("standard input") : *request.names;
     // A piece at a time, each line checked as it comes: what is past the
     // limits is refused before more of it is read.
     // No more names than passwords, nor than a workbook has rows.
     const std::int64_t most =
         request.format == TListFormat::Xlsx ? workbook::kSheetRows - 1 : kMostPasswords;
     TNameReader reader(RulesOf(request.format), most);
-    if (const std::optional<qint64> size = input->Size(); size && *size < qint64(1) << 40)
-        reader.Reserve(qsizetype(*size));
-    char piece[65536];
-    for (;;) {
-        const qsizetype read = input->Read(piece, qsizetype(sizeof piece));
-        if (read < 0)
-            return ReadError(standardInput, source, errno);
-        if (read == 0 || !reader.Take(QByteArrayView(piece, read)))
-            break;
-    }
+    const auto reserve = [&reader](qint64 size) { reader.Reserve(qsizetype(size)); };
+    if (std::optional<TUsageError> error =
+            ReadListInput(request.namesPath, source, kInputTexts, reserve,
+                          [&reader](QByteArrayView piece) { return reader.Take(piece); }))
+        return *error;
     auto read = reader.Finish();
     if (const auto *fault = std::get_if<TNamesFault>(&read))
         return TUsageError{FaultText(*fault, source, request.format, most)};
