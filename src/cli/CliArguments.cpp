@@ -7,6 +7,7 @@
 #include "storage/ListFile.h"
 
 #include "engine/CharClasses.h"
+#include "engine/Passphrase.h"
 #include "engine/Strength.h"
 #include "engine/generator.h"
 #include "workbook/Sheet.h"
@@ -105,6 +106,45 @@ std::optional<TUsageError> EntropyAlone(const TCliCommand &command) {
     return std::nullopt;
 }
 
+// Passphrases are made of words, not of the characters that the options
+// of passwords choose.
+std::optional<TUsageError> WordsAlone(const TCliCommand &command) {
+    if (!command.words)
+        return std::nullopt;
+    const std::pair<bool, const char *> characters[] = {
+        {command.classes.has_value(), "classes"}, {command.length.has_value(), "length"},
+        {command.range.has_value(), "range"},     {command.exclude.has_value(), "exclude"},
+        {command.noSimilar, "no-similar"},        {command.everyClass, "every-class"}};
+    for (const auto &[given, name] : characters)
+        if (given)
+            return TUsageError{SortenaCli::tr("%1 and %2 cannot be given together.")
+                                   .arg(ShortestName("words"), ShortestName(name))};
+    return std::nullopt;
+}
+
+// What only passphrases take.
+std::optional<TUsageError> PassphraseOptions(const TCliCommand &command) {
+    if (command.words)
+        return std::nullopt;
+    const std::pair<bool, const char *> options[] = {{command.separator.has_value(), "separator"},
+                                                     {command.wordCase.has_value(), "word-case"},
+                                                     {command.wordlist.has_value(), "wordlist"}};
+    for (const auto &[given, name] : options)
+        if (given)
+            return TUsageError{SortenaCli::tr("--%1 goes with -w N, which makes passphrases.")
+                                   .arg(QLatin1String(name))};
+    return std::nullopt;
+}
+
+// Standard input is read once, for one list.
+std::optional<TUsageError> OneStandardInput(const TCliCommand &command) {
+    if (command.names && command.namesPath == "-" && command.wordlist &&
+        command.wordlistPath == "-")
+        return TUsageError{SortenaCli::tr(
+            "Standard input gives one list: --names and --wordlist cannot both read it.")};
+    return std::nullopt;
+}
+
 std::optional<TUsageError> NamesInTable(const TCliCommand &command) {
     if (command.names && command.format.value_or(TListFormat::Lines) == TListFormat::Lines)
         return TUsageError{SortenaCli::tr("--names pairs names with passwords in a table: "
@@ -128,7 +168,8 @@ std::optional<TUsageError> WorkbookToFile(const TCliCommand &command) {
 }
 
 // The checks, in the order their errors are said.
-constexpr TCheck kTogether[] = {EntropyAlone, NamesInTable, MarkOnTable, WorkbookToFile};
+constexpr TCheck kTogether[] = {EntropyAlone, WordsAlone,  PassphraseOptions, OneStandardInput,
+                                NamesInTable, MarkOnTable, WorkbookToFile};
 
 // The rows' names as the help shows them: "  -n, --count N", "      --crlf".
 QString HelpNames(const TCliOption &option) {
@@ -233,6 +274,30 @@ std::optional<TUsageError> RowsRefused(TListFormat format, std::int64_t rows) {
                            .arg(rows)};
 }
 
+// The rule and the longest password of a request of passwords, or why
+// its settings make none.
+std::optional<TUsageError> PasswordsRefused(TCliRequest &request, const TCliCommand &command,
+                                            const TStoredSettings &stored) {
+    const TPassSettings &s = request.settings;
+    if (std::optional<TUsageError> error = RunRefused(s, stored))
+        return error;
+    if (command.everyClass) {
+        if (std::optional<TUsageError> error = EveryClassRefused(s))
+            return error;
+        request.rule = TClassRule::EveryClass;
+    }
+    request.longest = LongestPassword(s);
+    return std::nullopt;
+}
+
+TPassphraseSettings PassphraseOf(const TCliCommand &command) {
+    TPassphraseSettings settings;
+    settings.words = *command.words;
+    if (command.separator)
+        settings.separator = command.separator->toUtf8();
+    return settings;
+}
+
 } // namespace
 
 TPassSettings FirstTryDefaults() {
@@ -263,7 +328,9 @@ QString HelpText(const QString &settingsFile) {
 
 QString StrengthText(const TCliRequest &request) {
     // A request is made only where a run can start, so there is a value.
-    const double bits = PasswordEntropyBits(request.settings, request.rule).value_or(0);
+    const double bits = request.passphrase && request.words
+                            ? PassphraseEntropyBits(*request.passphrase, *request.words)
+                            : PasswordEntropyBits(request.settings, request.rule).value_or(0);
     return SortenaCli::tr("%1 bits").arg(QString::number(bits, 'f', 2)) + u'\n';
 }
 
@@ -301,14 +368,15 @@ std::variant<TCliRequest, TUsageError> MakeRequest(const TCliCommand &command,
     request.settings = Overridden(WithinFieldLimits(stored.settings), command);
     const TPassSettings &s = request.settings;
     request.count = command.count.value_or(s.Output);
-    if (std::optional<TUsageError> error = RunRefused(s, stored))
+    if (command.words) {
+        // The stored characters are not used, whatever they are.
+        request.passphrase = PassphraseOf(command);
+        request.wordCase = command.wordCase.value_or(TWordCase::Lower);
+        request.wordlist = command.wordlist;
+        request.wordlistPath = command.wordlistPath;
+    } else if (std::optional<TUsageError> error = PasswordsRefused(request, command, stored)) {
         return *error;
-    if (command.everyClass) {
-        if (std::optional<TUsageError> error = EveryClassRefused(s))
-            return *error;
-        request.rule = TClassRule::EveryClass;
     }
-    request.longest = LongestPassword(s);
     request.format = command.format.value_or(TListFormat::Lines);
     if (std::optional<TUsageError> error = RowsRefused(request.format, request.count))
         return *error;

@@ -8,6 +8,8 @@
 
 #include "cli/CliCommand.h"
 #include "engine/PassSettings.h"
+#include "engine/Passphrase.h"
+#include "engine/WordList.h"
 #include "engine/generator.h"
 
 #include <QByteArray>
@@ -15,6 +17,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -34,8 +37,9 @@ struct TCliRequest {
     QByteArray outputPath;         // the file's path as given, byte for byte
     QByteArray lineEnd;            // of standard output; a file's lines end with CR LF
     TClassRule rule = TClassRule::AsDrawn;
-    // The longest password the settings make, in characters: what the
-    // output's blocks and rows are measured by.
+    // The longest password the settings make, in characters (a
+    // passphrase's in bytes): what the output's blocks and rows are
+    // measured by.
     std::int32_t longest = 0;
     TListFormat format = TListFormat::Lines;
     // A CSV or TSV output starts with UTF-8's byte-order mark.
@@ -43,6 +47,15 @@ struct TCliRequest {
     // Where the names come from, as given and byte for byte; none without.
     std::optional<QString> names;
     QByteArray namesPath;
+    // Passphrases in place of passwords (-w): their settings, the case of
+    // their words, and the word list's path as given and byte for byte
+    // (none for the built-in list); none for passwords.
+    std::optional<TPassphraseSettings> passphrase;
+    TWordCase wordCase = TWordCase::Lower;
+    std::optional<QString> wordlist;
+    QByteArray wordlistPath;
+    // The words, once read (ReadRequestWords).
+    std::shared_ptr<const TWordList> words;
 };
 
 // The defaults without a settings file: the window's, with every class.
@@ -62,6 +75,6 @@ std::variant<TCliRequest, TUsageError> MakeRequest(const TCliCommand &command,
 QString HelpText(const QString &settingsFile);
 
 // What --entropy shows for a request: the strength of one of its
-// passwords, in bits with two decimals and a full stop, in the user's
-// language.
+// passwords (or passphrases, once their words are read), in bits with two
+// decimals and a full stop, in the user's language.
 QString StrengthText(const TCliRequest &request);

@@ -5,6 +5,7 @@
 
 #include "cli/ListFormat.h"
 #include "engine/CharClasses.h"
+#include "engine/WordList.h"
 
 #include <QByteArray>
 #include <QString>
@@ -38,6 +39,14 @@ struct TCliCommand {
     std::optional<QString> names; // --names as given ("-": standard input)
     QByteArray namesPath;         // and byte for byte
     bool bom = false;
+    // Passphrases of this many words in place of passwords (-w), what goes
+    // between their words, the words' case, and the list they are drawn
+    // from ("-": standard input) as given and byte for byte.
+    std::optional<std::int32_t> words;
+    std::optional<QString> separator;
+    std::optional<TWordCase> wordCase;
+    std::optional<QString> wordlist;
+    QByteArray wordlistPath;
 };
 
 // The most passwords one call makes.

@@ -2,10 +2,13 @@
 
 #include "cli/CliText.h"
 #include "engine/PassSettings.h"
+#include "engine/Passphrase.h"
 #include "runtime/ProgramArguments.h"
 
 #include <QRegularExpression>
 #include <QtGlobal>
+
+#include <algorithm>
 
 namespace {
 
@@ -124,6 +127,67 @@ TRead ReadFormat(const QStringList &values, TCliCommand &command) {
     return std::nullopt;
 }
 
+TRead ReadWords(const QStringList &values, TCliCommand &command) {
+    const std::optional<std::int64_t> words =
+        Decimal(values.constLast(), kPassphraseWordsLow, kPassphraseWordsHigh);
+    if (!words)
+        return TUsageError{
+            SortenaCli::tr("The number of words must be a whole number from %1 to %2: %3")
+                .arg(kPassphraseWordsLow)
+                .arg(kPassphraseWordsHigh)
+                .arg(values.constLast())};
+    command.words = std::int32_t(*words);
+    return std::nullopt;
+}
+
+// The most characters between two words of a passphrase.
+constexpr qsizetype kLongestSeparator = 4;
+
+// A character that shows as itself: none of the controls, the formatting
+// characters, the line and paragraph separators, and no unassigned or
+// private one.
+bool IsPrintable(char32_t code) {
+    switch (QChar::category(code)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// Empty, a space, or a few printable characters.
+TRead ReadSeparator(const QStringList &values, TCliCommand &command) {
+    const QList<uint> characters = values.constLast().toUcs4();
+    if (characters.size() > kLongestSeparator ||
+        !std::all_of(characters.begin(), characters.end(),
+                     [](uint code) { return IsPrintable(char32_t(code)); }))
+        return TUsageError{SortenaCli::tr("The separator is at most %1 printable characters: %2")
+                               .arg(kLongestSeparator)
+                               .arg(values.constLast())};
+    command.separator = values.constLast();
+    return std::nullopt;
+}
+
+TRead ReadWordCase(const QStringList &values, TCliCommand &command) {
+    const QString &name = values.constLast();
+    if (name == u"lower")
+        command.wordCase = TWordCase::Lower;
+    else if (name == u"upper")
+        command.wordCase = TWordCase::Upper;
+    else if (name == u"title")
+        command.wordCase = TWordCase::Title;
+    else
+        return TUsageError{
+            SortenaCli::tr("The word case is one of lower, upper and title: %1").arg(name)};
+    return std::nullopt;
+}
+
 // clang-format off
 constexpr TCliOption kOptions[] = {
     // The long name, the letter, the value's name, the help, the reading.
@@ -159,6 +223,23 @@ constexpr TCliOption kOptions[] = {
      QT_TRANSLATE_NOOP("SortenaCli", "every chosen kind of character at least once in\n"
                                      "each password"),
      Flag<&TCliCommand::everyClass>},
+    {"words", "w", "N",
+     QT_TRANSLATE_NOOP("SortenaCli", "passphrases of N words (3 to 20) in place of\n"
+                                     "passwords, from the EFF's large word list"),
+     ReadWords},
+    {"separator", "", "TEXT",
+     QT_TRANSLATE_NOOP("SortenaCli", "what goes between a passphrase's words (- by\n"
+                                     "default; empty, a space or up to 4 characters)"),
+     ReadSeparator},
+    {"word-case", "", "CASE",
+     QT_TRANSLATE_NOOP("SortenaCli", "lower (the default), upper or title: how the\n"
+                                     "words are written"),
+     ReadWordCase},
+    {"wordlist", "", "FILE",
+     QT_TRANSLATE_NOOP("SortenaCli", "draw the words from FILE, one a line, bare or\n"
+                                     "after dice numbers and a tab (UTF-8; - is\n"
+                                     "standard input)"),
+     FileName<&TCliCommand::wordlist, &TCliCommand::wordlistPath>},
     {"entropy", "", "",
      QT_TRANSLATE_NOOP("SortenaCli", "show how strong one password is with these\n"
                                      "settings, in bits, and make no passwords"),

@@ -4,6 +4,7 @@
 #include "cli/ListFormat.h"
 #include "cli/NameList.h"
 #include "cli/SheetRows.h"
+#include "engine/Passphrase.h"
 #include "engine/generator.h"
 #include "runtime/CodePage.h"
 #include "runtime/FilePath.h"
@@ -36,8 +37,8 @@ TListRows Rows(const TCliRequest &request, const TNameList *names, QByteArrayVie
                      lineEnd);
 }
 
-// Makes the request's passwords a block at a time into one list, handing
-// each block to `take`; stops where `take` returns false.
+// Makes the request's passwords (or passphrases) a block at a time into
+// one list, handing each block to `take`; stops where `take` returns false.
 template <class Take> bool MakeBlocks(const TCliRequest &request, Take &&take) {
     TPassSettings settings = request.settings;
     const auto block = std::int32_t(kBlockBytes / (request.longest + 2));
@@ -45,8 +46,12 @@ template <class Take> bool MakeBlocks(const TCliRequest &request, Take &&take) {
     for (std::int64_t left = request.count; left > 0;) {
         const auto now = std::int32_t(std::min<std::int64_t>(left, block));
         list.Clear();
-        settings.Output = now;
-        CreatePasswords(settings, list, request.rule);
+        if (request.passphrase) {
+            CreatePassphrases(*request.passphrase, *request.words, now, list);
+        } else {
+            settings.Output = now;
+            CreatePasswords(settings, list, request.rule);
+        }
         if (!take(list))
             return false;
         left -= now;

@@ -12,6 +12,7 @@
 #include "cli/NamesInput.h"
 #include "cli/PasswordOutput.h"
 #include "cli/StoredSettings.h"
+#include "cli/WordsInput.h"
 #include "product/BuildSettings.h"
 #include "runtime/Process.h"
 #include "runtime/ProgramArguments.h"
@@ -52,6 +53,8 @@ TExitStatus Run(const QList<QByteArray> &arguments) {
     if (const auto *error = std::get_if<TUsageError>(&made))
         return Usage(*error);
     TCliRequest &request = std::get<TCliRequest>(made);
+    if (const std::optional<TUsageError> error = ReadRequestWords(request))
+        return Usage(*error);
     if (command.action == TCliCommand::TAction::Entropy)
         return WriteText(StrengthText(request));
     const auto names = ReadRequestNames(request, command.count);

@@ -2,9 +2,12 @@
 // make of the stored settings, and every usage error in the program's words
 // (English, as no translation is installed here).
 #include "cli/CliArguments.h"
+#include "cli/WordsInput.h"
 #include "engine/CharClasses.h"
 
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -125,6 +128,35 @@ private slots:
             "--bom goes with --format csv or tsv.");
         row("a byte-order mark on a workbook", true, "--bom -f xlsx -o book.xlsx",
             "--bom goes with --format csv or tsv.");
+        const char *const wordsError = "The number of words must be a whole number from 3 to 20: ";
+        for (const char *words : {"2", "21", "0", "six", "+6"})
+            row(qPrintable(QStringLiteral("words %1").arg(QLatin1String(words))), true,
+                qPrintable(QStringLiteral("-w %1").arg(QLatin1String(words))),
+                qPrintable(QLatin1String(wordsError) + QLatin1String(words)));
+        row("words and classes", true, "-w 6 -c l", "-w and -c cannot be given together.");
+        row("words and a length", true, "--words 6 -l 12", "-w and -l cannot be given together.");
+        row("words and a range", true, "-w 6 -r 8-9", "-w and -r cannot be given together.");
+        row("words and exclusions", true, "-w 6 -x abc", "-w and -x cannot be given together.");
+        row("words and no look-alikes", true, "-w 6 -s", "-w and -s cannot be given together.");
+        row("words and every class", true, "-e -w 6", "-w and -e cannot be given together.");
+        row("a separator without words", true, "--separator .",
+            "--separator goes with -w N, which makes passphrases.");
+        row("a word case without words", true, "--word-case upper",
+            "--word-case goes with -w N, which makes passphrases.");
+        row("a word list without words", true, "--wordlist words.txt",
+            "--wordlist goes with -w N, which makes passphrases.");
+        row("a separator of five", true, "-w 6 --separator=.-.-.",
+            "The separator is at most 4 printable characters: .-.-.");
+        row("a separator with a control character", true, "-w 6 --separator=\x1b[",
+            "The separator is at most 4 printable characters: \x1b[");
+        row("a separator with a direction control", true, "-w 6 --separator=\u202e",
+            "The separator is at most 4 printable characters: \u202e");
+        row("a separator with a line separator", true, "-w 6 --separator=\u2028",
+            "The separator is at most 4 printable characters: \u2028");
+        row("an unknown word case", true, "-w 6 --word-case camel",
+            "The word case is one of lower, upper and title: camel");
+        row("names and words both from standard input", true, "-w 6 --wordlist - -f csv --names -",
+            "Standard input gives one list: --names and --wordlist cannot both read it.");
     }
     void usageErrors() {
         QFETCH(bool, storedClass);
@@ -203,6 +235,28 @@ private slots:
         QVERIFY(!json.bom);
     }
 
+    // -w asks for passphrases, whatever characters the stored settings
+    // choose (none here), with the separator and the case as given.
+    void passphraseRequests() {
+        const auto plain = std::get<TCliRequest>(Read("-w 6 -n 9", Stored(false)));
+        QCOMPARE(plain.passphrase, (TPassphraseSettings{6, "-"}));
+        QCOMPARE(plain.count, 9);
+        QCOMPARE(plain.wordCase, TWordCase::Lower);
+        QVERIFY(!plain.wordlist && !plain.words);
+
+        const auto all = std::get<TCliRequest>(Read(
+            "--words=20 --separator=・ --word-case title --wordlist w.txt -f json", Stored(false)));
+        QCOMPARE(all.passphrase, (TPassphraseSettings{20, QStringLiteral("・").toUtf8()}));
+        QCOMPARE(all.wordCase, TWordCase::Title);
+        QCOMPARE(all.wordlist, QStringLiteral("w.txt"));
+        QCOMPARE(all.wordlistPath, QByteArray("w.txt"));
+        QCOMPARE(all.format, TListFormat::Json);
+
+        const auto empty = std::get<TCliRequest>(Read("-w 3 --separator=", Stored(true)));
+        QCOMPARE(empty.passphrase, (TPassphraseSettings{3, ""}));
+        QVERIFY(!std::get<TCliRequest>(Read("-n 3", Stored(true))).passphrase);
+    }
+
     // --entropy: the strength of the request's settings, in bits with two
     // decimals and a full stop.
     void strengthText_data() {
@@ -214,13 +268,22 @@ private slots:
             << QStringLiteral("--entropy -c d -l 10") << QStringLiteral("33.22 bits\n");
         QTest::newRow("one digit left")
             << QStringLiteral("--entropy -c d -x 012345678 -l 8") << QStringLiteral("0.00 bits\n");
+        // Passphrases of the built-in list's 7776 words, five dice each:
+        // log2(6^5) bits a word.
+        for (const int words : {3, 6, 20})
+            QTest::addRow("passphrase of %d", words)
+                << QStringLiteral("--entropy --words %1").arg(words)
+                << QStringLiteral("%1 bits\n").arg(words * 5 * std::log2(6.0), 0, 'f', 2);
+        QTest::newRow("passphrase of 6, as asked for")
+            << QStringLiteral("--entropy --words 6") << QStringLiteral("77.55 bits\n");
     }
     void strengthText() {
         QFETCH(QString, line);
         QFETCH(QString, shown);
         const auto command = std::get<TCliCommand>(ParseCommandLine(Line(line.toUtf8())));
         QCOMPARE(command.action, TCliCommand::TAction::Entropy);
-        const auto request = std::get<TCliRequest>(MakeRequest(command, {FirstTryDefaults(), {}}));
+        auto request = std::get<TCliRequest>(MakeRequest(command, {FirstTryDefaults(), {}}));
+        QVERIFY(!ReadRequestWords(request));
         QCOMPARE(StrengthText(request), shown);
     }
 

@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <cmath>
+
 namespace {
 
 QString Chars(std::u16string_view chars) {
@@ -468,6 +470,160 @@ private slots:
         QVERIFY2(run.error.contains(error.arg(names)), qPrintable(run.error));
         QCOMPARE(ReadAll(list), QByteArray("an earlier list\r\n"));
         QVERIFY(QFile::remove(list));
+    }
+
+    // Passphrases of the built-in list: each line so many words of its
+    // letters, in the case asked for, with the separator between them.
+    void passphrases_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("words");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("word"); // a word's pattern
+        QTest::newRow("six of the stored count, dashes between")
+            << QStringList{QStringLiteral("-w"), QStringLiteral("6")} << 50 << 6
+            << QStringLiteral("-") << QStringLiteral("[a-z]+");
+        QTest::newRow("twenty in title case, spaces between")
+            << QStringList{QStringLiteral("--words"),     QStringLiteral("20"),
+                           QStringLiteral("--separator"), QStringLiteral(" "),
+                           QStringLiteral("--word-case"), QStringLiteral("title"),
+                           QStringLiteral("-n"),          QStringLiteral("300")}
+            << 300 << 20 << QStringLiteral(" ") << QStringLiteral("[A-Z][a-z]*(-[a-z]+)?");
+        QTest::newRow("three in upper case, nothing between")
+            << QStringList{QStringLiteral("-w"),           QStringLiteral("3"),
+                           QStringLiteral("--separator="), QStringLiteral("--word-case"),
+                           QStringLiteral("upper"),        QStringLiteral("-n"),
+                           QStringLiteral("100")}
+            << 100 << 1 << QString() << QStringLiteral("[A-Z-]{9,27}");
+        QTest::newRow("four with a Japanese middle dot, over several blocks")
+            << QStringList{QStringLiteral("-w"),          QStringLiteral("4"),
+                           QStringLiteral("--separator"), QStringLiteral("・"),
+                           QStringLiteral("-n"),          QStringLiteral("20000")}
+            << 20000 << 4 << QStringLiteral("・") << QStringLiteral("[a-z]+(-[a-z]+)?");
+    }
+    void passphrases() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, count);
+        QFETCH(int, words);
+        QFETCH(QString, separator);
+        QFETCH(QString, word);
+        const TRun run = Run(arguments);
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+        const QStringList lines = QString::fromUtf8(run.out.chopped(1)).split(u'\n');
+        QCOMPARE(lines.size(), count);
+        const QRegularExpression pattern(QRegularExpression::anchoredPattern(word));
+        QSet<QString> seen;
+        for (const QString &line : lines) {
+            // The built-in list's words with a dash in them (drop-down,
+            // t-shirt) are whole between dashes, as two.
+            const QStringList parts =
+                separator.isEmpty() ? QStringList{line} : line.split(separator);
+            QVERIFY2(separator == u"-" ? parts.size() >= words : parts.size() == words,
+                     qPrintable(line));
+            for (const QString &part : parts) {
+                QVERIFY2(pattern.match(part).hasMatch(), qPrintable(line));
+                seen.insert(part);
+            }
+        }
+        // A large list shows most of the 7776 words.
+        if (count * words >= 80000)
+            QVERIFY2(seen.size() > 7700, qPrintable(QString::number(seen.size())));
+    }
+
+    // A word list of one's own, from a file or from standard input: every
+    // passphrase is its words, each beside a name of a file in a table.
+    void passphrasesFromAList_data() {
+        QTest::addColumn<bool>("fromStandardInput");
+        QTest::newRow("a file") << false;
+        QTest::newRow("standard input") << true;
+    }
+    void passphrasesFromAList() {
+        QFETCH(bool, fromStandardInput);
+        const QByteArray text = "\xEF\xBB\xBF"
+                                "11111\tねこ\r\n11112\tいぬ\r\n\r\n11113\tとり\r\n";
+        const QString wordlist = cli_.folder.filePath(QStringLiteral("words.txt"));
+        WriteAll(wordlist, text);
+        const QString names = cli_.folder.filePath(QStringLiteral("names.txt"));
+        WriteAll(names, "山田\nsato\n");
+        const TRun run =
+            cli_.Run({QStringLiteral("-w"), QStringLiteral("5"), QStringLiteral("--wordlist"),
+                      fromStandardInput ? QStringLiteral("-") : wordlist,
+                      QStringLiteral("--separator"), QStringLiteral(" "), QStringLiteral("-f"),
+                      QStringLiteral("json"), QStringLiteral("--names"), names},
+                     {}, {}, fromStandardInput ? text : QByteArray());
+        QCOMPARE(run.status, 0);
+        const QJsonArray rows = QJsonDocument::fromJson(run.out).array();
+        QCOMPARE(rows.size(), 2);
+        const QStringList kana{QStringLiteral("ねこ"), QStringLiteral("いぬ"),
+                               QStringLiteral("とり")};
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const QJsonObject row = rows[i].toObject();
+            QCOMPARE(row.value(QStringLiteral("name")).toString(),
+                     i == 0 ? QStringLiteral("山田") : QStringLiteral("sato"));
+            const QStringList words = row.value(QStringLiteral("password")).toString().split(u' ');
+            QCOMPARE(words.size(), 5);
+            for (const QString &w : words)
+                QVERIFY2(kana.contains(w), qPrintable(w));
+        }
+    }
+
+    // A word list that cannot be used is refused with its line, before any
+    // passphrase is made: an earlier list stays as it was.
+    void refusedWordLists_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("fromStandardInput");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a space") << QByteArray("one\ntwo\nice cream\n") << false
+                                 << "Line 3 of %1 holds a space: a word list has one word a line.";
+        QTest::newRow("a control character, from standard input")
+            << QByteArray("one\n\ntw\x07o\n") << true
+            << "Line 3 of standard input holds a control character.";
+        QTest::newRow("the separator")
+            << QByteArray("11111\tone\n11112\tdrop-down\n") << false
+            << "Line 2 of %1 holds the separator \"-\", which would blur where its word ends in "
+               "a passphrase.";
+        QTest::newRow("a word twice")
+            << QByteArray("one\ntwo\nOne\n") << false
+            << "Line 3 of %1 repeats the word of line 1 (in the word case asked for): a word "
+               "twice in a list is drawn twice as often.";
+        QTest::newRow("one word") << QByteArray("one\n") << true
+                                  << "standard input holds fewer than 2 words: a passphrase is "
+                                     "drawn from more.";
+    }
+    void refusedWordLists() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, fromStandardInput);
+        QFETCH(QString, error);
+        const QString wordlist = cli_.folder.filePath(QStringLiteral("words.txt"));
+        WriteAll(wordlist, text);
+        const QString list = cli_.folder.filePath(QStringLiteral("list.txt"));
+        WriteAll(list, "an earlier list\r\n");
+        const TRun run = cli_.Run(
+            {QStringLiteral("-w"), QStringLiteral("6"), QStringLiteral("--wordlist"),
+             fromStandardInput ? QStringLiteral("-") : wordlist, QStringLiteral("-o"), list},
+            {}, {}, fromStandardInput ? text : QByteArray());
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.error.contains(error.arg(wordlist)), qPrintable(run.error));
+        QCOMPARE(ReadAll(list), QByteArray("an earlier list\r\n"));
+        QVERIFY(QFile::remove(list));
+    }
+
+    // --entropy of passphrases: the words' number times log2 of the list's,
+    // worked out here.
+    void passphraseEntropy() {
+        const TRun builtIn =
+            Run({QStringLiteral("--entropy"), QStringLiteral("--words"), QStringLiteral("6")});
+        QCOMPARE(builtIn.status, 0);
+        QCOMPARE(builtIn.out, QByteArray("77.55 bits\n"));
+        const QString wordlist = cli_.folder.filePath(QStringLiteral("words.txt"));
+        WriteAll(wordlist, "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\n");
+        const TRun own = Run({QStringLiteral("--entropy"), QStringLiteral("-w"),
+                              QStringLiteral("7"), QStringLiteral("--wordlist"), wordlist});
+        QCOMPARE(own.status, 0);
+        QCOMPARE(
+            QString::fromLatin1(own.out),
+            QStringLiteral("%1 bits\n").arg(7 * std::log10(10.0) / std::log10(2.0), 0, 'f', 2));
     }
 
     // -o writes the list as the window saves it: CR LF lines, private, in
