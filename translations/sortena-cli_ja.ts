@@ -321,5 +321,94 @@ input): a password for each, beside its name</source>
         <source>%1 and %2 cannot be given together.</source>
         <translation>%1 と %2 は一緒には指定できません。</translation>
     </message>
+    <message>
+        <source>--%1 goes with -w N, which makes passphrases.</source>
+        <translation>--%1 はパスフレーズを作る -w N と一緒に指定してください。</translation>
+    </message>
+    <message>
+        <source>Standard input gives one list: --names and --wordlist cannot both read it.</source>
+        <translation>標準入力から読めるのは 1 つの一覧だけです。--names と --wordlist の両方には指定できません。</translation>
+    </message>
+    <message>
+        <source>The number of words must be a whole number from %1 to %2: %3</source>
+        <translation>単語の数は %1 から %2 までの数で指定してください: %3</translation>
+    </message>
+    <message>
+        <source>The separator is at most %1 printable characters: %2</source>
+        <translation>区切りは表示できる文字 %1 文字までで指定してください: %2</translation>
+    </message>
+    <message>
+        <source>The word case is one of lower, upper and title: %1</source>
+        <translation>単語の大文字・小文字は lower、upper、title のどれかで指定してください: %1</translation>
+    </message>
+    <message>
+        <source>passphrases of N words (3 to 20) in place of
+passwords, from the EFF&apos;s large word list</source>
+        <translation>パスワードの代わりに、EFF の大きな単語リストから
+単語 N 個（3 から 20 まで）のパスフレーズを作る</translation>
+    </message>
+    <message>
+        <source>what goes between a passphrase&apos;s words (- by
+default; empty, a space or up to 4 characters)</source>
+        <translation>パスフレーズの単語の区切り（既定は -。
+空、空白、4 文字までの文字列も可）</translation>
+    </message>
+    <message>
+        <source>lower (the default), upper or title: how the
+words are written</source>
+        <translation>単語の書き方: lower（小文字、既定）、
+upper（大文字）、title（先頭だけ大文字）</translation>
+    </message>
+    <message>
+        <source>draw the words from FILE, one a line, bare or
+after dice numbers and a tab (UTF-8; - is
+standard input)</source>
+        <translation>単語を FILE から選ぶ。1 行に 1 語、そのままか
+ダイスの目とタブの後に（UTF-8。- は標準入力）</translation>
+    </message>
+    <message>
+        <source>Line %1 of %2 holds %3, a formatting character, which shows nothing where the word is read.</source>
+        <translation>%2 の %1 行目に書式制御文字 %3 があります。単語を読むときに何も表示されません。</translation>
+    </message>
+    <message>
+        <source>Line %1 of %2 holds a space: a word list has one word a line.</source>
+        <translation>%2 の %1 行目に空白があります。単語リストは 1 行に 1 語です。</translation>
+    </message>
+    <message>
+        <source>Line %1 of %2 holds dice numbers and no word.</source>
+        <translation>%2 の %1 行目にはダイスの目だけで単語がありません。</translation>
+    </message>
+    <message>
+        <source>Line %1 of %2 is longer than a word of %3 UTF-16 units, the longest a word list holds.</source>
+        <translation>%2 の %1 行目は、単語リストの単語の上限 %3 UTF-16 単位より長くなっています。</translation>
+    </message>
+    <message>
+        <source>Line %1 of %2 holds the separator &quot;%3&quot;, which would blur where its word ends in a passphrase.</source>
+        <translation>%2 の %1 行目に区切り「%3」があります。パスフレーズでこの単語の終わりがわからなくなります。</translation>
+    </message>
+    <message>
+        <source>Line %1 of %2 repeats the word of line %3 (in the word case asked for): a word twice in a list is drawn twice as often.</source>
+        <translation>%2 の %1 行目は %3 行目と同じ単語です（指定した大文字・小文字で比べて）。2 回ある単語は 2 倍選ばれやすくなります。</translation>
+    </message>
+    <message>
+        <source>%1 holds fewer than 2 words: a passphrase is drawn from more.</source>
+        <translation>%1 の単語が 2 つより少なくなっています。パスフレーズには 2 つ以上の単語が必要です。</translation>
+    </message>
+    <message>
+        <source>%1 holds more than %2 words, the most a word list holds.</source>
+        <translation>%1 の単語が、単語リストの上限の %2 語を超えています。</translation>
+    </message>
+    <message>
+        <source>The word list cannot be read from standard input: %1</source>
+        <translation>標準入力から単語リストを読めません: %1</translation>
+    </message>
+    <message>
+        <source>%1 is a folder: the word list is read from a file, or - for standard input.</source>
+        <translation>%1 はフォルダーです。単語リストはファイルから読みます。標準入力なら - を指定してください。</translation>
+    </message>
+    <message>
+        <source>The word list cannot be read from %1: %2</source>
+        <translation>%1 から単語リストを読めません: %2</translation>
+    </message>
 </context>
 </TS>
