@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -53,10 +54,19 @@ QByteArray CasedWord(QByteArrayView word, TWordCase wordCase) {
 void TWordList::Reserve(qsizetype bytes, qsizetype words) {
     text_.reserve(bytes);
     ends_.reserve(std::size_t(words));
+    slots_.reserve(std::size_t(words));
 }
 
 void TWordList::Append(QByteArrayView word) {
     text_.append(word);
     ends_.push_back(text_.size());
     longest_ = std::max(longest_, word.size());
+    if (longest_ > qsizetype(TWordSlot::kMostBytes)) {
+        slots_ = std::vector<TWordSlot>();
+        return;
+    }
+    TWordSlot slot{};
+    std::memcpy(slot.bytes, word.data(), std::size_t(word.size()));
+    slot.size = static_cast<unsigned char>(word.size());
+    slots_.push_back(slot);
 }

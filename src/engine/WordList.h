@@ -19,6 +19,15 @@ enum class TWordCase { Lower, Upper, Title };
 // (upper case may lengthen a word: "ß" becomes "SS").
 QByteArray CasedWord(QByteArrayView word, TWordCase wordCase);
 
+// A word of at most 15 bytes in a slot of 16 of its own, the last its
+// size: a passphrase's word is then one aligned read and one write of 16
+// bytes, its size in the same read.
+struct alignas(16) TWordSlot {
+    static constexpr std::size_t kMostBytes = 15;
+    char bytes[kMostBytes];
+    unsigned char size;
+};
+
 class TWordList {
 public:
     qsizetype Count() const { return qsizetype(ends_.size()); }
@@ -29,6 +38,9 @@ public:
     // The bytes of the longest word, and of all of them.
     qsizetype LongestBytes() const { return longest_; }
     qsizetype TextBytes() const { return text_.size(); }
+    // The words in slots, where every one fits one (TWordSlot); none
+    // otherwise.
+    const TWordSlot *Slots() const { return slots_.empty() ? nullptr : slots_.data(); }
 
     // Room for words of `bytes` in all, and for `words` of them.
     void Reserve(qsizetype bytes, qsizetype words);
@@ -39,4 +51,5 @@ private:
     QByteArray text_;
     std::vector<qsizetype> ends_;
     qsizetype longest_ = 0;
+    std::vector<TWordSlot> slots_;
 };

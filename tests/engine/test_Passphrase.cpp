@@ -37,6 +37,17 @@ double ChiSquaredBound(double freedom) {
     return freedom * std::pow(1.0 - v + z * std::sqrt(v), 3.0);
 }
 
+// The program's generator seen as a plain source: every draw through
+// RandomBelow.
+class TPlainSource final : public runtime::TRandomSource {
+public:
+    explicit TPlainSource(runtime::TChaChaRandom &random) : random_(random) {}
+    std::uint32_t RandomBelow(std::uint32_t n) override { return random_.RandomBelow(n); }
+
+private:
+    runtime::TChaChaRandom &random_;
+};
+
 double ChiSquared(const std::vector<qint64> &seen, double expected) {
     double sum = 0;
     for (const qint64 n : seen)
@@ -107,12 +118,7 @@ private slots:
                                       QStringLiteral("d"), QStringLiteral("e")});
         unsigned char key[runtime::TChaChaRandom::kKeyBytes] = {3, 1, 4};
         runtime::TChaChaRandom random(key);
-        // The generator seen as a plain source.
-        struct TPlain final : runtime::TRandomSource {
-            runtime::TChaChaRandom &random;
-            explicit TPlain(runtime::TChaChaRandom &r) : random(r) {}
-            std::uint32_t RandomBelow(std::uint32_t n) override { return random.RandomBelow(n); }
-        } plain(random);
+        TPlainSource plain(random);
         const QStringList made = Run({3, ""}, list, 20000, plain);
         std::vector<qint64> seen(125, 0);
         for (const QString &passphrase : made) {
@@ -122,6 +128,39 @@ private slots:
         }
         const double chiSquared = ChiSquared(seen, 20000.0 / 125);
         QVERIFY2(chiSquared < ChiSquaredBound(124), qPrintable(QString::number(chiSquared)));
+    }
+
+    // The run that reads the program's generator's keystream itself makes
+    // the passphrases that RandomBelow's draws make, from words of one, two
+    // and four raw bytes, in slots or not, over many blocks and their ends,
+    // and leaves the generator where RandomBelow would.
+    void keystreamAsRandomBelow_data() {
+        QTest::addColumn<int>("words");
+        QTest::addColumn<int>("longest");
+        QTest::newRow("5 words, a byte a draw") << 5 << 3;
+        QTest::newRow("7776, two bytes") << 7776 << 9;
+        QTest::newRow("70000, four bytes") << 70000 << 6;
+        QTest::newRow("7776 of up to 40 bytes, no slots") << 7776 << 40;
+    }
+    void keystreamAsRandomBelow() {
+        QFETCH(int, words);
+        QFETCH(int, longest);
+        TWordList list;
+        for (int i = 0; i < words; ++i)
+            list.Append(QByteArray::number(i, 36).rightJustified(i % longest + 1, '_'));
+        QCOMPARE(list.Slots() != nullptr, longest <= 15);
+        unsigned char key[runtime::TChaChaRandom::kKeyBytes] = {9, 9};
+        runtime::TChaChaRandom direct(key);
+        runtime::TChaChaRandom drawn(key);
+        TPlainSource plain(drawn);
+        // A byte drawn first, so that wider draws meet a block's end with
+        // bytes too few for one left.
+        QCOMPARE(direct.RandomBelow(7), drawn.RandomBelow(7));
+        const QStringList fast = Run({6, ":"}, list, 3000, direct);
+        const QStringList slow = Run({6, ":"}, list, 3000, plain);
+        QCOMPARE(fast.size(), 3000);
+        QCOMPARE(fast, slow);
+        QCOMPARE(direct.RandomBelow(1u << 20), drawn.RandomBelow(1u << 20));
     }
 
     // The EFF's large word list, whole and in its order, in each case.
@@ -137,6 +176,13 @@ private slots:
         QCOMPARE(distinct.size(), 7776);
         QCOMPARE(DefaultWords(TWordCase::Upper).At(1), QByteArrayView("ABDOMEN"));
         QCOMPARE(DefaultWords(TWordCase::Title).At(7775), QByteArrayView("Zoom"));
+        // In the other cases, every word as CasedWord writes it.
+        for (const TWordCase wordCase : {TWordCase::Upper, TWordCase::Title}) {
+            const TWordList cased = DefaultWords(wordCase);
+            QCOMPARE(cased.Count(), 7776);
+            for (qsizetype i = 0; i < cased.Count(); ++i)
+                QCOMPARE(cased.At(i), QByteArrayView(CasedWord(lower.At(i), wordCase)));
+        }
     }
 
     void wordCases_data() {
