@@ -1,9 +1,12 @@
 // Generation speed: the run into an in-memory list with the program's own
 // generator, the keystream that such a run consumes, and pwgen making a
-// comparable list, timed in the same process; and the command-line program
-// against pwgen, each as a whole process.
+// comparable list, timed in the same process; passphrases against passwords
+// of 16; and the command-line program against pwgen, each as a whole
+// process.
 #include "AllClasses.h"
 #include "RatioReporter.h"
+#include "engine/DefaultWords.h"
+#include "engine/Passphrase.h"
 #include "engine/generator.h"
 #include "engine/passes/BlockPasses.h"
 #include "storage/PasswordList.h"
@@ -61,8 +64,27 @@ void BM_CreatePasswords(benchmark::State &state) {
 BENCHMARK(BM_CreatePasswords)
     ->Args({50000, 128})
     ->Args({99999, 999})
+    ->Args({50000, 16})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// Passphrases of the built-in word list into the program's own password
+// list, a new one each time: COUNT of WORDS words, against as many
+// passwords of 16 characters above, which they must not take longer than.
+void BM_CreatePassphrases(benchmark::State &state) {
+    const TWordList words = DefaultWords(TWordCase::Lower);
+    const TPassphraseSettings settings{std::int32_t(state.range(1)), "-"};
+    for (auto _ : state) {
+        auto list = std::make_unique<TPasswordList>();
+        CreatePassphrases(settings, words, qsizetype(state.range(0)), *list);
+        benchmark::DoNotOptimize(list->Count());
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CreatePassphrases)->Args({50000, 6})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same under the every-class rule: with all four classes, where nearly
 // every password of 128 holds them at once; and the hardest case, 8
@@ -204,8 +226,23 @@ BENCHMARK(BM_SortenaCli)
     ->Args({50000, 128})
     ->Args({10000000, 8})
     ->Args({10000000, 128})
+    ->Args({50000, 16})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The same for passphrases: `sortena-cli -n COUNT -w WORDS > /dev/null`,
+// the built-in list made ready at each start.
+void BM_SortenaCliPassphrases(benchmark::State &state) {
+    const std::vector<std::string> arguments = {SORTENA_CLI, "-n", std::to_string(state.range(0)),
+                                                "-w", std::to_string(state.range(1))};
+    for (auto _ : state) {
+        if (!RunToNull(arguments)) {
+            state.SkipWithError("sortena-cli failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_SortenaCliPassphrases)->Args({50000, 6})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Start-up per call, as scripts that make one password per account pay it:
 // 200 calls of `sortena-cli -n 1 -l 16` against 200 of `pwgen -s 16 1`.
@@ -257,5 +294,9 @@ int main(int argc, char **argv) {
          {"sortena-cli speed-up over pwgen -s -y 128 50000, whole processes",
           "BM_SortenaCli/50000/128/real_time", "BM_Pwgen/50000/128/iterations:3/real_time", true},
          {"sortena-cli per call / pwgen per call (200 calls of one password of 16)",
-          "BM_SortenaCliCalls/real_time", "BM_PwgenCalls/real_time"}});
+          "BM_SortenaCliCalls/real_time", "BM_PwgenCalls/real_time"},
+         {"50000 passphrases of 6 words / 50000 passwords of 16",
+          "BM_CreatePassphrases/50000/6/real_time", "BM_CreatePasswords/50000/16/real_time"},
+         {"the same with sortena-cli, whole processes",
+          "BM_SortenaCliPassphrases/50000/6/real_time", "BM_SortenaCli/50000/16/real_time"}});
 }
