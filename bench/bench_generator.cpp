@@ -74,7 +74,7 @@ BENCHMARK(BM_CreatePasswords)
 void BM_CreatePassphrases(benchmark::State &state) {
     const TWordList words = DefaultWords(TWordCase::Lower);
     const TPassphraseSettings settings{std::int32_t(state.range(1)), "-"};
-    for (auto _ : state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop's idiom
         auto list = std::make_unique<TPasswordList>();
         CreatePassphrases(settings, words, qsizetype(state.range(0)), *list);
         benchmark::DoNotOptimize(list->Count());
@@ -235,7 +235,7 @@ BENCHMARK(BM_SortenaCli)
 void BM_SortenaCliPassphrases(benchmark::State &state) {
     const std::vector<std::string> arguments = {SORTENA_CLI, "-n", std::to_string(state.range(0)),
                                                 "-w", std::to_string(state.range(1))};
-    for (auto _ : state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop's idiom
         if (!RunToNull(arguments)) {
             state.SkipWithError("sortena-cli failed");
             return;

@@ -41,16 +41,33 @@ QString Read(const QByteArray &text, const TWordRules &rules, qsizetype pieceSiz
 class TestWordReader : public QObject {
     Q_OBJECT
 
-private slots:
-    void lists_data() {
+    // The columns of both tables, and a row of them.
+    static void Columns() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("separator");
         QTest::addColumn<int>("wordCase");
         QTest::addColumn<QString>("outcome");
-        const auto row = [](const char *name, const QByteArray &text, const char *separator,
-                            TWordCase wordCase, const QString &outcome) {
-            QTest::newRow(name) << text << QByteArray(separator) << int(wordCase) << outcome;
-        };
+    }
+    static void Row(const char *name, const QByteArray &text, const char *separator,
+                    TWordCase wordCase, const QString &outcome) {
+        QTest::newRow(name) << text << QByteArray(separator) << int(wordCase) << outcome;
+    }
+
+    // Read whole, and a byte at a time.
+    static void Check() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, separator);
+        QFETCH(int, wordCase);
+        QFETCH(QString, outcome);
+        const TWordRules rules{TWordCase(wordCase), separator};
+        QCOMPARE(Read(text, rules, qMax<qsizetype>(text.size(), 1)), outcome);
+        QCOMPARE(Read(text, rules, 1), outcome);
+    }
+
+private slots:
+    void words_data() {
+        Columns();
+        const auto row = Row;
         const TWordCase lower = TWordCase::Lower;
         row("bare words, the last without its line end", "apple\nbirch\ncafé", "-", lower,
             QStringLiteral("apple|birch|café"));
@@ -67,7 +84,13 @@ private slots:
             QStringLiteral("AX|BY"));
         row("no separator: a word may hold a dash", "a-b\ncd\n", "", lower,
             QStringLiteral("a-b|cd"));
+    }
+    void words() { Check(); }
 
+    void refusals_data() {
+        Columns();
+        const auto row = Row;
+        const TWordCase lower = TWordCase::Lower;
         row("not UTF-8", "ok\n\xC3(\n", "-", lower, Fault(TKind::NotUtf8, 2));
         row("an overlong form", "ok\n\xC0\xAF\n", "-", lower, Fault(TKind::NotUtf8, 2));
         row("a surrogate", "\xED\xA0\x80\n", "-", lower, Fault(TKind::NotUtf8, 1));
@@ -116,16 +139,7 @@ private slots:
         row("a line of 513 bytes", "ok\n" + QByteArray(500, '1') + "\t" + QByteArray(12, 'a'), "-",
             lower, Fault(TKind::TooLong, 2));
     }
-    // Read whole, and a byte at a time.
-    void lists() {
-        QFETCH(QByteArray, text);
-        QFETCH(QByteArray, separator);
-        QFETCH(int, wordCase);
-        QFETCH(QString, outcome);
-        const TWordRules rules{TWordCase(wordCase), separator};
-        QCOMPARE(Read(text, rules, qMax<qsizetype>(text.size(), 1)), outcome);
-        QCOMPARE(Read(text, rules, 1), outcome);
-    }
+    void refusals() { Check(); }
 
     // The most words, and one more refused with the limit's line; a line
     // that never ends refused as soon as it is too long for a word.

@@ -123,8 +123,10 @@ private slots:
         std::vector<qint64> seen(125, 0);
         for (const QString &passphrase : made) {
             QCOMPARE(passphrase.size(), 3);
-            const auto letter = [&](qsizetype i) { return passphrase[i].unicode() - u'a'; };
-            ++seen[std::size_t(letter(0) * 25 + letter(1) * 5 + letter(2))];
+            const auto letter = [&](qsizetype i) {
+                return std::size_t(passphrase[i].unicode() - u'a');
+            };
+            ++seen[letter(0) * 25 + letter(1) * 5 + letter(2)];
         }
         const double chiSquared = ChiSquared(seen, 20000.0 / 125);
         QVERIFY2(chiSquared < ChiSquaredBound(124), qPrintable(QString::number(chiSquared)));
