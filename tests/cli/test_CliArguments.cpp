@@ -128,6 +128,26 @@ private slots:
             "--bom goes with --format csv or tsv.");
         row("a byte-order mark on a workbook", true, "--bom -f xlsx -o book.xlsx",
             "--bom goes with --format csv or tsv.");
+    }
+    void usageErrors() {
+        QFETCH(bool, storedClass);
+        QFETCH(QString, line);
+        QFETCH(QString, error);
+        const auto read = Read(line.toUtf8().constData(), Stored(storedClass));
+        QVERIFY(std::holds_alternative<TUsageError>(read));
+        QCOMPARE(std::get<TUsageError>(read).message, error);
+    }
+
+    // The same for passphrases.
+    void passphraseUsageErrors_data() {
+        QTest::addColumn<bool>("storedClass");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("error");
+        const auto row = [](const char *name, bool storedClass, const char *line,
+                            const char *error) {
+            QTest::newRow(name) << storedClass << QString::fromUtf8(line)
+                                << QString::fromUtf8(error);
+        };
         const char *const wordsError = "The number of words must be a whole number from 3 to 20: ";
         for (const char *words : {"2", "21", "0", "six", "+6"})
             row(qPrintable(QStringLiteral("words %1").arg(QLatin1String(words))), true,
@@ -158,14 +178,7 @@ private slots:
         row("names and words both from standard input", true, "-w 6 --wordlist - -f csv --names -",
             "Standard input gives one list: --names and --wordlist cannot both read it.");
     }
-    void usageErrors() {
-        QFETCH(bool, storedClass);
-        QFETCH(QString, line);
-        QFETCH(QString, error);
-        const auto read = Read(line.toUtf8().constData(), Stored(storedClass));
-        QVERIFY(std::holds_alternative<TUsageError>(read));
-        QCOMPARE(std::get<TUsageError>(read).message, error);
-    }
+    void passphraseUsageErrors() { usageErrors(); }
 
     // Numbers are decimal digits and nothing else, spaces included.
     void numbersWithSpaces() {
