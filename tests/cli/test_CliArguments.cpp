@@ -41,6 +41,16 @@ std::variant<TCliRequest, TUsageError> Read(const char *line, const TStoredSetti
     return MakeRequest(std::get<TCliCommand>(command), stored);
 }
 
+// The columns of the usage errors' tables, and a row of them.
+void UsageColumns() {
+    QTest::addColumn<bool>("storedClass");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("error");
+}
+void UsageRow(const char *name, bool storedClass, const char *line, const char *error) {
+    QTest::newRow(name) << storedClass << QString::fromUtf8(line) << QString::fromUtf8(error);
+}
+
 } // namespace
 
 class TestCliArguments : public QObject {
@@ -48,14 +58,8 @@ class TestCliArguments : public QObject {
 
 private slots:
     void usageErrors_data() {
-        QTest::addColumn<bool>("storedClass");
-        QTest::addColumn<QString>("line");
-        QTest::addColumn<QString>("error");
-        const auto row = [](const char *name, bool storedClass, const char *line,
-                            const char *error) {
-            QTest::newRow(name) << storedClass << QString::fromUtf8(line)
-                                << QString::fromUtf8(error);
-        };
+        UsageColumns();
+        const auto row = UsageRow;
         row("no class in the stored settings", false, "-n 5",
             "The settings in /opt/sortena/sortena.ini choose no characters for the passwords; "
             "choose them with -c (for example -c luds).");
@@ -140,14 +144,8 @@ private slots:
 
     // The same for passphrases.
     void passphraseUsageErrors_data() {
-        QTest::addColumn<bool>("storedClass");
-        QTest::addColumn<QString>("line");
-        QTest::addColumn<QString>("error");
-        const auto row = [](const char *name, bool storedClass, const char *line,
-                            const char *error) {
-            QTest::newRow(name) << storedClass << QString::fromUtf8(line)
-                                << QString::fromUtf8(error);
-        };
+        UsageColumns();
+        const auto row = UsageRow;
         const char *const wordsError = "The number of words must be a whole number from 3 to 20: ";
         for (const char *words : {"2", "21", "0", "six", "+6"})
             row(qPrintable(QStringLiteral("words %1").arg(QLatin1String(words))), true,
