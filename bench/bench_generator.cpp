@@ -1,8 +1,9 @@
 // Generation speed: the run into an in-memory list with the program's own
 // generator, the keystream that such a run consumes, and pwgen making a
-// comparable list, timed in the same process; passphrases against passwords
-// of 16; and the command-line program against pwgen, each as a whole
-// process.
+// comparable list, timed in the same process; and the command-line program
+// against pwgen, each as a whole process.
+// Passphrases against passwords of 16, in the same process and as whole
+// processes.
 #include "AllClasses.h"
 #include "RatioReporter.h"
 #include "engine/DefaultWords.h"
@@ -293,10 +294,10 @@ int main(int argc, char **argv) {
           "BM_Pwgen/50000/128/iterations:3/real_time", true},
          {"sortena-cli speed-up over pwgen -s -y 128 50000, whole processes",
           "BM_SortenaCli/50000/128/real_time", "BM_Pwgen/50000/128/iterations:3/real_time", true},
-         {"sortena-cli per call / pwgen per call (200 calls of one password of 16)",
-          "BM_SortenaCliCalls/real_time", "BM_PwgenCalls/real_time"},
          {"50000 passphrases of 6 words / 50000 passwords of 16",
           "BM_CreatePassphrases/50000/6/real_time", "BM_CreatePasswords/50000/16/real_time"},
          {"the same with sortena-cli, whole processes",
-          "BM_SortenaCliPassphrases/50000/6/real_time", "BM_SortenaCli/50000/16/real_time"}});
+          "BM_SortenaCliPassphrases/50000/6/real_time", "BM_SortenaCli/50000/16/real_time"},
+         {"sortena-cli per call / pwgen per call (200 calls of one password of 16)",
+          "BM_SortenaCliCalls/real_time", "BM_PwgenCalls/real_time"}});
 }
