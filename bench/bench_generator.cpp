@@ -97,7 +97,7 @@ void BM_CreatePasswordsEveryClass(benchmark::State &state) {
         settings.ExclusionChar = QStringLiteral("bcdefghijklmnopqrstuvwxyz");
     for (auto _ : state) {
         auto list = std::make_unique<TPasswordList>();
-        CreatePasswords(settings, *list, TClassRule::EveryClass);
+        CreatePasswords(settings, *list, EveryChosenClass(settings));
         benchmark::DoNotOptimize(list->Count());
         state.PauseTiming();
         list.reset();

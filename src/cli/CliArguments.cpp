@@ -256,10 +256,11 @@ std::optional<TUsageError> RunRefused(const TPassSettings &s, const TStoredSetti
 // Why --every-class cannot be kept: a chosen class with every character
 // left out.
 std::optional<TUsageError> EveryClassRefused(const TPassSettings &s) {
-    if (const std::optional<std::size_t> unusable = UnusableChosenClass(s))
+    const std::optional<TRuleRefusal> refusal = WhyRuleCannotHold(s, EveryChosenClass(s));
+    if (refusal && refusal->kind == TRuleRefusal::TKind::ClassUnusable)
         return TUsageError{SortenaCli::tr("Every one of the %1 is left out, so no password can "
                                           "hold one as --every-class asks; check -x and -s.")
-                               .arg(ClassName(*unusable))};
+                               .arg(ClassName(refusal->charClass))};
     return std::nullopt;
 }
 
@@ -284,7 +285,7 @@ std::optional<TUsageError> PasswordsRefused(TCliRequest &request, const TCliComm
     if (command.everyClass) {
         if (std::optional<TUsageError> error = EveryClassRefused(s))
             return error;
-        request.rule = TClassRule::EveryClass;
+        request.rule = EveryChosenClass(s);
     }
     request.longest = LongestPassword(s);
     return std::nullopt;

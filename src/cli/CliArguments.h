@@ -36,7 +36,7 @@ struct TCliRequest {
     std::optional<QString> output; // standard output when none (or "-"), as shown
     QByteArray outputPath;         // the file's path as given, byte for byte
     QByteArray lineEnd;            // of standard output; a file's lines end with CR LF
-    TClassRule rule = TClassRule::AsDrawn;
+    TClassRule rule;
     // The longest password the settings make, in characters (a
     // passphrase's in bytes): what the output's blocks and rows are
     // measured by.

@@ -41,3 +41,14 @@ inline constexpr std::int32_t kOutputHigh = 50000;
 // The settings as the window shows them once loaded: every number within its
 // field's limits (the command line reads the stored settings so).
 TPassSettings WithinFieldLimits(TPassSettings settings);
+
+// The lengths a run draws its passwords' lengths from, each as likely as
+// the others: `count` lengths from `first` on (one, in fixed mode).
+struct TDrawnLengths {
+    std::int32_t first = 0;
+    std::int64_t count = 1;
+};
+TDrawnLengths DrawnLengths(const TPassSettings &settings);
+
+// No password of a run with these settings is longer than this.
+std::int32_t LongestPassword(const TPassSettings &settings);

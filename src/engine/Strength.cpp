@@ -1,111 +1,59 @@
 #include "engine/Strength.h"
 
-#include "engine/CharClasses.h"
+#include "engine/ClassOdds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <utility>
-#include <vector>
 
 namespace {
 
-// One class as a pass draws it: how many of its characters may be used, and
-// the probability of each of them in a password's position.
-struct TClassDraw {
-    int usable = 0;
-    double each = 0;
-};
-
-std::vector<TClassDraw> ClassDraws(const TPassSettings &settings) {
-    const TChosenClasses chosen = ChosenClasses(settings);
-    std::vector<TClassDraw> draws;
-    double total = 0;
-    for (std::size_t c = 0; c < CharClasses.size(); ++c) {
-        if (!chosen[c])
+// The entropy of a password of `length` characters (above zero) that holds
+// the rule. With A that event, W the password, q_c the probability of class
+// c at a position and p_c of each of its usable characters, H(W | A) =
+// log2 P(A) - E[log2 P(W); A] / P(A), and log2 P(W) is the sum over W's
+// characters of log2 p_c, so E[log2 P(W); A] = sum_c E[K_c; A] log2 p_c
+// with K_c the count of class c. Of the passwords that hold the rule, those
+// with a character of class c at the first position weigh q_c times the
+// passwords of one character less that hold it with one of class c fewer,
+// so E[K_c; A] = length q_c P(A of length - 1, one of c fewer).
+double ConditionedEntropy(const TClassOdds &odds, const TClassRule &rule, std::int32_t length) {
+    TByClass<long double> q{};
+    for (std::size_t c = 0; c < q.size(); ++c)
+        q[c] = odds.Class(c);
+    const long double holds = TCountSums(q, rule.atLeast, length).All(length);
+    long double logSum = 0;
+    for (std::size_t c = 0; c < q.size(); ++c) {
+        if (odds.usable[c] == 0)
             continue;
-        TClassDraw draw;
-        for (const char16_t ch : CharClasses[c])
-            draw.usable += settings.ExclusionChar.contains(QChar(ch)) ? 0 : 1;
-        // Kept with probability 1/4 * 1/size each; normalised below.
-        draw.each = 1.0 / double(CharClasses[c].size());
-        total += draw.usable * draw.each;
-        draws.push_back(draw);
+        TByClass<std::int32_t> fewer = rule.atLeast;
+        fewer[c] = std::max(fewer[c] - 1, 0);
+        const long double count = length * q[c] * TCountSums(q, fewer, length - 1).All(length - 1);
+        logSum += count * std::log2(odds.each[c]);
     }
-    for (TClassDraw &draw : draws)
-        draw.each /= total;
-    return draws;
-}
-
-// The entropy of a password of `length` characters, each drawn on its own.
-double DrawnEntropy(const std::vector<TClassDraw> &draws, std::int64_t length) {
-    double perCharacter = 0;
-    for (const TClassDraw &draw : draws)
-        if (draw.usable > 0)
-            perCharacter -= draw.usable * draw.each * std::log2(draw.each);
-    return double(length) * perCharacter;
-}
-
-// The same conditioned on every class of `draws` being in the password.
-// With A that event and W the password, H(W | A) = log2 P(A) - E[log2 P(W);
-// A] / P(A), and both are sums over the sets T of classes, by inclusion and
-// exclusion on "every character from T": P(A) = sum (-1)^(|C|-|T|) q_T^L
-// and E[log2 P(W); A] = sum (-1)^(|C|-|T|) L q_T^(L-1) h_T, where q_T is
-// the probability of a character of T and h_T the sum over T's characters
-// of p log2 p.
-double EveryClassEntropy(const std::vector<TClassDraw> &draws, std::int64_t length) {
-    const std::size_t classes = draws.size();
-    const std::size_t every = (std::size_t(1) << classes) - 1;
-    // The terms of the set of classes `set`, signed.
-    const auto terms = [&](std::size_t set) {
-        double q = 0;
-        double h = 0;
-        std::size_t members = 0;
-        for (std::size_t c = 0; c < classes; ++c) {
-            if (!(set & (std::size_t(1) << c)))
-                continue;
-            ++members;
-            q += draws[c].usable * draws[c].each;
-            h += draws[c].usable * draws[c].each * std::log2(draws[c].each);
-        }
-        const double sign = (classes - members) % 2 == 0 ? 1.0 : -1.0;
-        return std::pair{sign * std::pow(q, double(length)),
-                         sign * double(length) * std::pow(q, double(length - 1)) * h};
-    };
-    // Every class's term first, the largest: its q is 1.
-    auto [holds, logSum] = terms(every);
-    for (std::size_t set = 1; set < every; ++set) {
-        const auto [p, e] = terms(set);
-        holds += p;
-        logSum += e;
-    }
-    return std::log2(holds) - logSum / holds;
+    return double(std::log2(holds) - logSum / holds);
 }
 
 } // namespace
 
-std::optional<double> PasswordEntropyBits(const TPassSettings &settings, TClassRule rule) {
-    if (WhyRunCannotStart(settings))
+std::optional<double> PasswordEntropyBits(const TPassSettings &settings, const TClassRule &rule) {
+    if (WhyRunCannotStart(settings) || WhyRuleCannotHold(settings, rule))
         return std::nullopt;
-    const std::vector<TClassDraw> draws = ClassDraws(settings);
+    const TClassOdds odds = ClassOddsOf(settings);
     const TDrawnLengths lengths = DrawnLengths(settings);
-    if (rule == TClassRule::EveryClass &&
-        (UnusableChosenClass(settings) || lengths.first < std::int64_t(draws.size())))
-        return std::nullopt;
     // Every length is a different password but those of no characters,
     // which are all the empty one.
     const double m = double(lengths.count);
     std::int64_t empty = 0;
     double bits = 0;
     for (std::int64_t i = 0; i < lengths.count; ++i) {
-        const std::int64_t length = lengths.first + i;
+        const auto length = std::int32_t(lengths.first + i);
         if (length <= 0) {
             ++empty;
             continue;
         }
-        const double given = rule == TClassRule::EveryClass ? EveryClassEntropy(draws, length)
-                                                            : DrawnEntropy(draws, length);
-        bits += (std::log2(m) + given) / m;
+        bits += (std::log2(m) + ConditionedEntropy(odds, rule, length)) / m;
     }
     if (empty > 0)
         bits -= double(empty) / m * std::log2(double(empty) / m);

@@ -14,8 +14,7 @@
 // characters, each uniformly, and keeps the character when the class is
 // chosen and the character not excluded, so a usable character's
 // probability is proportional to one over its class's full size; the
-// length is uniform over the drawn lengths; under EveryClass each length's
-// distribution is the draw's, conditioned on holding every chosen class.
-// None where the run could not start (no usable character; under
-// EveryClass a chosen class without one, or a length too short for them).
-std::optional<double> PasswordEntropyBits(const TPassSettings &settings, TClassRule rule);
+// length is uniform over the drawn lengths; under a rule each length's
+// distribution is the draw's, conditioned on holding the rule. None where
+// the run could not start (no usable character) or the rule cannot hold.
+std::optional<double> PasswordEntropyBits(const TPassSettings &settings, const TClassRule &rule);

@@ -1,5 +1,7 @@
 #include "engine/generator.h"
 
+#include "engine/ClassOdds.h"
+#include "engine/CountedDraw.h"
 #include "engine/PasswordBuffer.h"
 #include "engine/passes/StreamPasses.h"
 
@@ -43,68 +45,54 @@ bool HasUsableChars(const TChosenClasses &chosen, const TExcludedTable &excluded
     return false;
 }
 
-std::optional<std::size_t> UnusableChosenClass(const TChosenClasses &chosen,
-                                               const TExcludedTable &excluded) {
-    for (std::size_t c = 0; c < CharClasses.size(); ++c)
-        if (chosen[c] && std::all_of(CharClasses[c].begin(), CharClasses[c].end(),
-                                     [&](char16_t ch) { return excluded[ch]; }))
-            return c;
-    return std::nullopt;
-}
-
-// The classes that every password must hold, as bits by class number.
-using TClassBits = unsigned;
-
 // What a run works with, once it is known that it can finish: the chosen
-// classes, the excluded characters, and the classes every password holds.
-// None when the destination holds the requested number already.
+// classes, the excluded characters, and the rule; the direct draw of the
+// lengths whose drawn passwords seldom hold it. None when the destination
+// holds the requested number already.
 struct TRunChoices {
     TChosenClasses chosen;
     TExcludedTable excluded;
-    TClassBits wanted = 0;
+    TClassRule rule;
+    std::optional<TCountedDraw> counted;
 };
 
 std::optional<TRunChoices> Prepare(const TPassSettings &settings,
-                                   const TPasswordDestination &destination, TClassRule rule) {
+                                   const TPasswordDestination &destination,
+                                   const TClassRule &rule) {
     if (destination.Count() >= settings.Output)
         return std::nullopt;
-    TRunChoices choices{ChosenClasses(settings), ExcludedAscii(settings.ExclusionChar)};
+    TRunChoices choices{ChosenClasses(settings), ExcludedAscii(settings.ExclusionChar), rule, {}};
     if (MayNeedChars(settings) && !HasUsableChars(choices.chosen, choices.excluded))
         throw ENoUsableChars();
-    if (rule == TClassRule::EveryClass) {
-        int classes = 0;
-        for (std::size_t c = 0; c < CharClasses.size(); ++c)
-            if (choices.chosen[c]) {
-                choices.wanted |= TClassBits(1) << c;
-                ++classes;
-            }
-        if (UnusableChosenClass(choices.chosen, choices.excluded) ||
-            DrawnLengths(settings).first < classes)
-            throw EEveryClassImpossible();
+    if (!rule.IsDrawAlone()) {
+        if (WhyRuleCannotHold(settings, rule))
+            throw EClassRuleImpossible();
+        choices.counted.emplace(settings, rule);
     }
     return choices;
 }
 
-// Whether the characters hold every class of `wanted`; they are all class
-// characters.
-template <class Char> bool HoldsEvery(const Char *chars, std::size_t size, TClassBits wanted) {
-    TClassBits seen = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        seen |= TClassBits(1) << ClassOfAscii[std::size_t(std::make_unsigned_t<Char>(chars[i]))];
-        if ((seen & wanted) == wanted)
-            return true;
-    }
-    return false;
+// Whether the characters hold the rule; they are all class characters.
+template <class Char> bool Holds(const Char *chars, std::size_t size, const TClassRule &rule) {
+    TByClass<std::int32_t> counts{};
+    for (std::size_t i = 0; i < size; ++i)
+        ++counts[std::size_t(ClassOfAscii[std::size_t(std::make_unsigned_t<Char>(chars[i]))])];
+    for (std::size_t c = 0; c < counts.size(); ++c)
+        if (counts[c] < rule.atLeast[c])
+            return false;
+    return true;
 }
 
 // The frame of a run: passwords until the destination holds the requested
 // number, each of the fixed length or, in range mode, of a length drawn
-// first; `fill(password)` makes its characters, and may write up to `Slack`
-// characters past them, again until they hold the `wanted` classes. One
-// buffer holds each password in turn.
+// first. `fill(password)` makes its characters, and may write up to `Slack`
+// characters past them; under a rule they are made again until they hold
+// it, or for a length whose drawn passwords seldom hold it, drawn directly
+// as the rule's conditioned draw (TCountedDraw). One buffer holds each
+// password in turn.
 template <class Char, std::size_t Slack, class Source, class Fill>
 void MakePasswords(const TPassSettings &settings, TPasswordDestination &destination, Source &source,
-                   TClassBits wanted, Fill &&fill) {
+                   const TRunChoices &choices, Fill &&fill) {
     const bool range = IsRangeMode(settings);
     std::int32_t length = range ? 0 : settings.PasswordLengthFixed;
     TPasswordBuffer<Char, Slack> buffer(std::size_t(LongestPassword(settings)));
@@ -114,9 +102,13 @@ void MakePasswords(const TPassSettings &settings, TPasswordDestination &destinat
                                             settings.PasswordLengthEnd);
         const TSlackSpan<Char, Slack> password = buffer.First(std::size_t(std::max(length, 0)));
         if (length > 0) {
-            fill(password);
-            while (wanted != 0 && !HoldsEvery(password.data(), password.size(), wanted))
+            if (choices.counted && choices.counted->IsDirect(length)) {
+                choices.counted->Draw(source, password.data(), length);
+            } else {
                 fill(password);
+                while (choices.counted && !Holds(password.data(), password.size(), choices.rule))
+                    fill(password);
+            }
         }
         if constexpr (std::is_same_v<Char, char>)
             destination.AppendAscii(std::string_view(password.data(), password.size()));
@@ -129,14 +121,14 @@ void MakePasswords(const TPassSettings &settings, TPasswordDestination &destinat
 // RandomBelow, in the order that defines the run.
 template <class Source>
 void Run(const TPassSettings &settings, TPasswordDestination &destination, Source &source,
-         TClassRule rule) {
+         const TClassRule &rule) {
     const std::optional<TRunChoices> choices = Prepare(settings, destination, rule);
     if (!choices)
         return;
     const TChosenClasses &chosen = choices->chosen;
     const TExcludedTable &excluded = choices->excluded;
     MakePasswords<char16_t, 0>(
-        settings, destination, source, choices->wanted, [&](TSlackSpan<char16_t, 0> password) {
+        settings, destination, source, *choices, [&](TSlackSpan<char16_t, 0> password) {
             for (std::size_t filled = 0; filled < password.size();) {
                 const std::uint32_t c = source.RandomBelow(4);
                 if (!chosen[c])
@@ -163,7 +155,7 @@ qsizetype ExpectedCharacters(const TPassSettings &settings, qsizetype passwords)
 // through RandomBelow, whose wider draws have rules of their own at the end
 // of a block.
 void RunChaCha(const TPassSettings &settings, TPasswordDestination &destination,
-               runtime::TChaChaRandom &random, TClassRule rule) {
+               runtime::TChaChaRandom &random, const TClassRule &rule) {
     const std::optional<TRunChoices> choices = Prepare(settings, destination, rule);
     if (!choices)
         return;
@@ -171,7 +163,7 @@ void RunChaCha(const TPassSettings &settings, TPasswordDestination &destination,
     destination.Expect(passwords, ExpectedCharacters(settings, passwords));
     passes::TStreamPasses reader(random, choices->chosen, choices->excluded);
     MakePasswords<char, passes::TStreamPasses::kSlack>(
-        settings, destination, random, choices->wanted,
+        settings, destination, random, *choices,
         [&](passes::TStreamPasses::TPassword password) { reader.Fill(password); });
 }
 
@@ -180,27 +172,8 @@ void RunChaCha(const TPassSettings &settings, TPasswordDestination &destination,
 ENoUsableChars::ENoUsableChars()
     : runtime::Exception(QStringLiteral("パスワードに使える文字がありません")) {}
 
-EEveryClassImpossible::EEveryClassImpossible()
-    : runtime::Exception(QStringLiteral("すべての文字種を含むパスワードは作れません")) {}
-
-TDrawnLengths DrawnLengths(const TPassSettings &settings) {
-    if (!IsRangeMode(settings))
-        return {settings.PasswordLengthFixed, 1};
-    const std::int32_t start = settings.PasswordLengthStart;
-    const std::int32_t end = settings.PasswordLengthEnd;
-    if (start == end)
-        return {start, 1};
-    return {std::min(start, end), std::abs(std::int64_t(start) - end)};
-}
-
-std::int32_t LongestPassword(const TPassSettings &settings) {
-    const TDrawnLengths lengths = DrawnLengths(settings);
-    return std::int32_t(std::max<std::int64_t>(lengths.first + lengths.count - 1, 0));
-}
-
-std::optional<std::size_t> UnusableChosenClass(const TPassSettings &settings) {
-    return UnusableChosenClass(ChosenClasses(settings), ExcludedAscii(settings.ExclusionChar));
-}
+EClassRuleImpossible::EClassRuleImpossible()
+    : runtime::Exception(QStringLiteral("指定した文字数を含むパスワードは作れません")) {}
 
 bool HasUsableChars(const TPassSettings &settings) {
     return HasUsableChars(ChosenClasses(settings), ExcludedAscii(settings.ExclusionChar));
@@ -227,7 +200,7 @@ QString RefusalMessage(TRunRefusal refusal) {
 }
 
 void CreatePasswords(const TPassSettings &settings, TPasswordDestination &destination,
-                     runtime::TRandomSource &source, TClassRule rule) {
+                     runtime::TRandomSource &source, const TClassRule &rule) {
     if (runtime::TChaChaRandom *keystream = source.Keystream())
         RunChaCha(settings, destination, *keystream, rule);
     else
@@ -235,6 +208,6 @@ void CreatePasswords(const TPassSettings &settings, TPasswordDestination &destin
 }
 
 void CreatePasswords(const TPassSettings &settings, TPasswordDestination &destination,
-                     TClassRule rule) {
+                     const TClassRule &rule) {
     CreatePasswords(settings, destination, runtime::ProcessRandom(), rule);
 }

@@ -227,7 +227,7 @@ private slots:
                 first.settings.Char4);
         QCOMPARE(first.count, 50);
         QCOMPARE(first.settings.PasswordLengthFixed, 8);
-        QCOMPARE(first.rule, TClassRule::AsDrawn);
+        QVERIFY(first.rule.IsDrawAlone());
         QCOMPARE(first.format, TListFormat::Lines);
         QVERIFY(!first.bom && !first.names);
 
@@ -235,7 +235,7 @@ private slots:
         // as given, a byte-order mark only on tables (and always on Windows).
         const auto table =
             std::get<TCliRequest>(Read("-e -f csv --names - --bom", {FirstTryDefaults(), {}}));
-        QCOMPARE(table.rule, TClassRule::EveryClass);
+        QCOMPARE(table.rule, EveryChosenClass(table.settings));
         QCOMPARE(table.format, TListFormat::Csv);
         QCOMPARE(table.names, QStringLiteral("-"));
         QCOMPARE(table.namesPath, QByteArray("-"));

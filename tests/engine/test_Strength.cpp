@@ -28,9 +28,13 @@ TPassSettings Settings(const char *classes, const QString &excluded, int start, 
 // probability of each at a position. A pass keeps a character with
 // probability 1/4 * 1/size, so each is worth 1/size before normalising.
 struct TClass {
+    std::size_t number = 0;
     QString usable;
     double each = 0;
 };
+
+// At least so many characters of each class, by class number.
+using TAtLeast = QList<int>;
 
 std::vector<TClass> Classes(const TPassSettings &s) {
     const bool chosen[] = {s.Char1, s.Char2, s.Char3, s.Char4};
@@ -40,6 +44,7 @@ std::vector<TClass> Classes(const TPassSettings &s) {
         if (!chosen[c])
             continue;
         TClass k;
+        k.number = c;
         for (const char16_t ch : CharClasses[c])
             if (!s.ExclusionChar.contains(QChar(ch)))
                 k.usable += QChar(ch);
@@ -62,6 +67,17 @@ std::vector<int> Lengths(const TPassSettings &s) {
     return lengths;
 }
 
+// One of every chosen class.
+TAtLeast EveryClass(const TPassSettings &s) {
+    return {s.Char1 ? 1 : 0, s.Char2 ? 1 : 0, s.Char3 ? 1 : 0, s.Char4 ? 1 : 0};
+}
+
+TClassRule Rule(const TAtLeast &atLeast) {
+    TClassRule rule;
+    std::copy(atLeast.begin(), atLeast.end(), rule.atLeast.begin());
+    return rule;
+}
+
 // Every way of splitting `length` characters among the classes.
 void Counts(std::size_t classes, int length, const std::function<void(const std::vector<int> &)> &f,
             std::vector<int> counts = {}) {
@@ -79,9 +95,9 @@ void Counts(std::size_t classes, int length, const std::function<void(const std:
 
 // The entropy over the classes' counts: the passwords with counts c are
 // length!/prod(c!) * prod(usable^c) in number, each of probability
-// prod(each^c); under the rule only those with every count above zero, in
-// proportion.
-double ByCounts(const TPassSettings &s, bool everyClass) {
+// prod(each^c); under the rule only those with every count at least the
+// rule's, in proportion.
+double ByCounts(const TPassSettings &s, const TAtLeast &atLeast) {
     const std::vector<TClass> classes = Classes(s);
     const std::vector<int> lengths = Lengths(s);
     double bits = 0;
@@ -96,7 +112,7 @@ double ByCounts(const TPassSettings &s, bool everyClass) {
             for (std::size_t c = 0; c < classes.size(); ++c) {
                 if (counts[c] > 0 && classes[c].usable.isEmpty())
                     return;
-                if (everyClass && counts[c] == 0)
+                if (counts[c] < atLeast[classes[c].number])
                     return;
                 logNumber += counts[c] * std::log(double(classes[c].usable.size())) -
                              std::lgamma(counts[c] + 1.0);
@@ -118,7 +134,7 @@ double ByCounts(const TPassSettings &s, bool everyClass) {
 }
 
 // The entropy by listing every password of every length.
-double ByListing(const TPassSettings &s, bool everyClass) {
+double ByListing(const TPassSettings &s, const TAtLeast &atLeast) {
     const std::vector<TClass> classes = Classes(s);
     QString alphabet;
     std::vector<double> p;
@@ -136,12 +152,15 @@ double ByListing(const TPassSettings &s, bool everyClass) {
         std::vector<std::size_t> digits(std::size_t(length), 0);
         for (;;) {
             double prob = 1.0 / double(lengths.size());
-            std::vector<bool> seen(classes.size(), false);
+            std::vector<int> seen(classes.size(), 0);
             for (const std::size_t d : digits) {
                 prob *= p[d];
-                seen[classOf[d]] = true;
+                ++seen[classOf[d]];
             }
-            if (!everyClass || std::all_of(seen.begin(), seen.end(), [](bool b) { return b; }))
+            bool holds = true;
+            for (std::size_t c = 0; c < classes.size(); ++c)
+                holds = holds && seen[c] >= atLeast[classes[c].number];
+            if (holds)
                 these.push_back(prob);
             std::size_t i = 0;
             while (i < digits.size() && ++digits[i] == std::size_t(alphabet.size()))
@@ -170,7 +189,7 @@ private slots:
     // The draw's own example: all four classes, 8 characters.
     void allClassesOfEight() {
         const std::optional<double> bits =
-            PasswordEntropyBits(Settings("luds", {}, 8), TClassRule::AsDrawn);
+            PasswordEntropyBits(Settings("luds", {}, 8), TClassRule{});
         QVERIFY(bits);
         QCOMPARE(QString::number(*bits, 'f', 2), QStringLiteral("51.45"));
         // Per character: 2 bits for the class, then log2 of its size.
@@ -181,7 +200,7 @@ private slots:
     // alphabet is small enough, by listing every password.
     void againstValuesWorkedOutHere_data() {
         QTest::addColumn<TPassSettings>("settings");
-        QTest::addColumn<bool>("everyClass");
+        QTest::addColumn<TAtLeast>("atLeast");
         QTest::addColumn<bool>("listed");
         const QString similar = QString::fromUtf16(SimilarChars.data(), SimilarChars.size());
         const auto allBut = [](std::u16string_view chars, const char *kept) {
@@ -198,7 +217,7 @@ private slots:
             const char *rule = every ? ", every class" : "";
             const auto row = [&](const char *name, const TPassSettings &s, bool listed) {
                 QTest::newRow(qPrintable(QString::fromLatin1(name) + QLatin1String(rule)))
-                    << s << every << listed;
+                    << s << (every ? EveryClass(s) : TAtLeast{0, 0, 0, 0}) << listed;
             };
             row("luds, 8", Settings("luds", {}, 8), false);
             row("luds, 128", Settings("luds", {}, 128), false);
@@ -214,16 +233,25 @@ private slots:
             row("a b and 0, range 8 to 9", Settings("ld", abAnd0, 8, 10), true);
             row("one of each class, 8", Settings("luds", one, 8), true);
         }
+        // Rules of more than one of a class.
+        QTest::newRow("luds, 8, two digits and a symbol")
+            << Settings("luds", {}, 8) << TAtLeast{0, 0, 2, 1} << false;
+        QTest::newRow("luds, 8, seven digits")
+            << Settings("luds", {}, 8) << TAtLeast{0, 0, 7, 0} << false;
+        QTest::newRow("luds, 128, forty of three classes")
+            << Settings("luds", {}, 128) << TAtLeast{40, 40, 40, 0} << false;
+        QTest::newRow("lus, look-alikes left out, range 8 to 20, three of two")
+            << Settings("lus", similar, 8, 21) << TAtLeast{0, 3, 0, 3} << false;
+        QTest::newRow("a b and 0, 8, three letters and two digits")
+            << Settings("ld", abAnd0, 8) << TAtLeast{3, 0, 2, 0} << true;
     }
     void againstValuesWorkedOutHere() {
         QFETCH(TPassSettings, settings);
-        QFETCH(bool, everyClass);
+        QFETCH(TAtLeast, atLeast);
         QFETCH(bool, listed);
-        const std::optional<double> bits = PasswordEntropyBits(
-            settings, everyClass ? TClassRule::EveryClass : TClassRule::AsDrawn);
+        const std::optional<double> bits = PasswordEntropyBits(settings, Rule(atLeast));
         QVERIFY(bits);
-        const double expected =
-            listed ? ByListing(settings, everyClass) : ByCounts(settings, everyClass);
+        const double expected = listed ? ByListing(settings, atLeast) : ByCounts(settings, atLeast);
         QVERIFY2(
             std::abs(*bits - expected) < 1e-9 * expected,
             qPrintable(
@@ -233,19 +261,22 @@ private slots:
     // Where the run could not start there is no strength to give.
     void noneWhereNoRunCould_data() {
         QTest::addColumn<TPassSettings>("settings");
-        QTest::addColumn<bool>("everyClass");
-        QTest::newRow("no class") << Settings("", {}, 8) << false;
+        QTest::addColumn<TAtLeast>("atLeast");
+        const TAtLeast none{0, 0, 0, 0};
+        QTest::newRow("no class") << Settings("", {}, 8) << none;
         QTest::newRow("every character left out")
-            << Settings("d", QStringLiteral("0123456789"), 8) << false;
+            << Settings("d", QStringLiteral("0123456789"), 8) << none;
         QTest::newRow("a chosen class with none left, every class")
-            << Settings("ld", QStringLiteral("0123456789"), 8) << true;
-        QTest::newRow("shorter than the classes, every class") << Settings("luds", {}, 3) << true;
+            << Settings("ld", QStringLiteral("0123456789"), 8) << TAtLeast{1, 0, 1, 0};
+        QTest::newRow("shorter than the classes, every class")
+            << Settings("luds", {}, 3) << TAtLeast{1, 1, 1, 1};
+        QTest::newRow("more digits than characters")
+            << Settings("luds", {}, 8) << TAtLeast{0, 0, 9, 0};
     }
     void noneWhereNoRunCould() {
         QFETCH(TPassSettings, settings);
-        QFETCH(bool, everyClass);
-        QVERIFY(!PasswordEntropyBits(settings,
-                                     everyClass ? TClassRule::EveryClass : TClassRule::AsDrawn));
+        QFETCH(TAtLeast, atLeast);
+        QVERIFY(!PasswordEntropyBits(settings, Rule(atLeast)));
     }
 };
 

@@ -21,7 +21,7 @@ TPassSettings Settings(bool lower, bool upper, bool digits, bool symbols) {
 }
 
 QStringList Run(const TPassSettings &settings, runtime::TRandomSource &source,
-                TClassRule rule = TClassRule::AsDrawn) {
+                const TClassRule &rule = {}) {
     QStringList list;
     TStringListDestination destination(list);
     CreatePasswords(settings, destination, source, rule);
@@ -321,38 +321,55 @@ private slots:
         s.Output = 1;
         // Length 2; "ab" lacks a digit; then 7 and a.
         TScriptedRandom source({0, 0, 0, 0, 1, 2, 7, 0, 0});
-        QCOMPARE(Run(s, source, TClassRule::EveryClass), QStringList{QStringLiteral("7a")});
+        QCOMPARE(Run(s, source, EveryChosenClass(s)), QStringList{QStringLiteral("7a")});
         QCOMPARE(source.bounds, (Draws{2, 4, 26, 4, 26, 4, 10, 4, 26}));
         QVERIFY(source.AllUsed());
     }
 
-    // Settings under which no password could hold every chosen class are
-    // refused before anything is drawn.
-    void everyClassThatCannotHold_data() {
+    // Settings under which no password could hold the rule are refused
+    // before anything is drawn.
+    void ruleThatCannotHold_data() {
         QTest::addColumn<TPassSettings>("settings");
-        QTest::addColumn<int>("unusableClass"); // -1 for none
+        QTest::addColumn<QList<int>>("atLeast");
+        QTest::addColumn<int>("refusal");
+        QTest::addColumn<int>("charClass");
+        using TKind = TRuleRefusal::TKind;
         TPassSettings s = Settings(true, false, true, false);
         s.ExclusionChar = QStringLiteral("0123456789");
-        QTest::newRow("every digit left out") << s << 2;
+        QTest::newRow("every digit left out")
+            << s << QList<int>{1, 0, 1, 0} << int(TKind::ClassUnusable) << 2;
+        QTest::newRow("a class not chosen")
+            << Settings(true, false, true, false) << QList<int>{1, 1, 1, 0}
+            << int(TKind::ClassNotChosen) << 1;
         s = Settings(true, true, true, true);
         s.PasswordLengthFixed = 3;
-        QTest::newRow("three characters, four classes") << s << -1;
+        QTest::newRow("three characters, four classes")
+            << s << QList<int>{1, 1, 1, 1} << int(TKind::TooManyCharacters) << 0;
+        s.PasswordLengthFixed = 8;
+        QTest::newRow("eight characters, nine asked for")
+            << s << QList<int>{0, 0, 7, 2} << int(TKind::TooManyCharacters) << 0;
         s.LengthKind = 1;
         s.PasswordLengthStart = 2;
         s.PasswordLengthEnd = 10;
-        QTest::newRow("a range from two") << s << -1;
+        QTest::newRow("a range from two")
+            << s << QList<int>{1, 1, 1, 1} << int(TKind::TooManyCharacters) << 0;
     }
-    void everyClassThatCannotHold() {
+    void ruleThatCannotHold() {
         QFETCH(TPassSettings, settings);
-        QFETCH(int, unusableClass);
-        const std::optional<std::size_t> unusable = UnusableChosenClass(settings);
-        QCOMPARE(unusable ? int(*unusable) : -1, unusableClass);
+        QFETCH(QList<int>, atLeast);
+        QFETCH(int, refusal);
+        QFETCH(int, charClass);
+        TClassRule rule;
+        std::copy(atLeast.begin(), atLeast.end(), rule.atLeast.begin());
+        const std::optional<TRuleRefusal> why = WhyRuleCannotHold(settings, rule);
+        QVERIFY(why);
+        QCOMPARE(int(why->kind), refusal);
+        QCOMPARE(int(why->charClass), charClass);
         QStringList list{QStringLiteral("old")};
         TStringListDestination destination(list);
         TScriptedRandom source({}, 0);
-        QVERIFY_THROWS_EXCEPTION(
-            EEveryClassImpossible,
-            CreatePasswords(settings, destination, source, TClassRule::EveryClass));
+        QVERIFY_THROWS_EXCEPTION(EClassRuleImpossible,
+                                 CreatePasswords(settings, destination, source, rule));
         QCOMPARE(list, QStringList{QStringLiteral("old")});
         QVERIFY(source.bounds.isEmpty());
     }
@@ -377,7 +394,7 @@ private slots:
         s.Output = 50000;
         unsigned char key[runtime::TChaChaRandom::kKeyBytes] = {37};
         runtime::TChaChaRandom random(key);
-        const QStringList list = Run(s, random, TClassRule::EveryClass);
+        const QStringList list = Run(s, random, EveryChosenClass(s));
         QCOMPARE(list.size(), 50000);
         std::array<qint64, 4> seen{};
         for (const QString &password : list) {

@@ -240,13 +240,9 @@ private slots:
             if (!HasUsableChars(settings))
                 continue;
             // Every chosen class in each password, where the settings allow it.
-            int chosen = 0;
-            for (const bool c : ChosenClasses(settings))
-                chosen += c ? 1 : 0;
-            const TClassRule rule = below(2) != 0 && !UnusableChosenClass(settings) &&
-                                            DrawnLengths(settings).first >= chosen
-                                        ? TClassRule::EveryClass
-                                        : TClassRule::AsDrawn;
+            TClassRule rule;
+            if (below(2) != 0 && !WhyRuleCannotHold(settings, EveryChosenClass(settings)))
+                rule = EveryChosenClass(settings);
             unsigned char key[runtime::TChaChaRandom::kKeyBytes];
             for (unsigned char &byte : key)
                 byte = (unsigned char)(draw());
@@ -274,7 +270,7 @@ private slots:
                         QStringLiteral("seed %1, passes ahead %2, every class %3: the run differs")
                             .arg(seed)
                             .arg(ahead)
-                            .arg(rule == TClassRule::EveryClass)));
+                            .arg(!rule.IsDrawAlone())));
             }
         }
     }

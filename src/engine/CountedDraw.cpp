@@ -1,0 +1,203 @@
+#include "engine/CountedDraw.h"
+
+#include "engine/BigUnsigned.h"
+#include "engine/PassSettings.h"
+#include "runtime/Random.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The tables' weights add up to about this.
+constexpr long double kTableWeights = 0x1p31L;
+// C over the drawn counts' probability of holding the rule: wider than the
+// tables' rounding (at most (length + 1) / 2^31 a class) together with
+// every error of the floating point.
+constexpr long double kBoundMargin = 0x1p-16L;
+// An acceptance is decided in floating point only where its draw is
+// further than this from the acceptance probability, relatively: far more
+// than the error of the products and sums it is worked out from (about
+// 2^-50 of it at the longest).
+constexpr long double kDecisionMargin = 0x1p-24L;
+// Below a quarter a rule is drawn directly: drawing again would cost more
+// than four passwords each.
+constexpr long double kDirectBelow = 0.25L;
+
+// The products and sums of probabilities that the tables are worked out
+// from may be far smaller than the smallest double: 2^-2000 and less for
+// long passwords that hold many characters of a small class.
+static_assert(std::numeric_limits<long double>::digits >= 64 &&
+                  std::numeric_limits<long double>::max_exponent >= 16384,
+              "the class counts' tables need an extended long double");
+
+// 32 bits of the source, drawn exactly as two 16-bit draws.
+template <class Source> std::uint32_t Word(Source &source) {
+    const std::uint32_t high = source.RandomBelow(0x10000);
+    return (high << 16) | source.RandomBelow(0x10000);
+}
+
+} // namespace
+
+TCountedDraw::TCountedDraw(const TPassSettings &settings, const TClassRule &rule)
+    : odds_(ClassOddsOf(settings)) {
+    for (std::size_t c = 0; c < CharClasses.size(); ++c) {
+        if (odds_.usable[c] == 0)
+            continue;
+        classes_.push_back(c);
+        for (const char16_t ch : CharClasses[c])
+            if (!settings.ExclusionChar.contains(QChar(ch)))
+                chars_[c].push_back(ch);
+    }
+    const std::int32_t longest = LongestPassword(settings);
+    TByClass<long double> probability{};
+    for (std::size_t c = 0; c < probability.size(); ++c)
+        probability[c] = odds_.Class(c);
+    const TCountSums sums(probability, rule.atLeast, longest);
+    stride_ = std::size_t(longest) + 1;
+    holds_.resize(stride_);
+    boundMantissa_.resize(stride_);
+    boundExponent_.resize(stride_);
+    for (std::int32_t n = 0; n <= longest; ++n) {
+        holds_[std::size_t(n)] = sums.All(n);
+        // C in 63 bits, rounded down: far less than its margin.
+        int exponent = 0;
+        const long double fraction = std::frexp(sums.All(n) * (1 + kBoundMargin), &exponent);
+        boundMantissa_[std::size_t(n)] = std::uint64_t(std::ldexp(fraction, 63));
+        boundExponent_[std::size_t(n)] = exponent - 63;
+    }
+    const TDrawnLengths lengths = DrawnLengths(settings);
+    bool direct = false;
+    for (std::int64_t i = 0; i < lengths.count; ++i)
+        direct = direct || IsDirect(std::int32_t(lengths.first + i));
+    if (!direct)
+        return;
+    tables_.resize((classes_.size() - 1) * stride_);
+    for (std::size_t stage = 0; stage + 1 < classes_.size(); ++stage)
+        for (std::int32_t n = 0; n <= longest; ++n)
+            tables_[stage * stride_ + std::size_t(n)] = MakeTable(sums, classes_[stage], n);
+}
+
+TCountedDraw::TCountTable TCountedDraw::MakeTable(const TCountSums &sums, std::size_t c,
+                                                  std::int32_t n) {
+    TCountTable table;
+    const long double all = sums.From(c, n);
+    if (!(all > 0))
+        return table;
+    table.lowest = sums.AtLeast(c);
+    std::vector<long double> shares;
+    for (std::int32_t j = table.lowest; j <= n; ++j) {
+        const long double term = sums.Term(c, n, j);
+        if (!(term > 0))
+            break;
+        shares.push_back(term / all);
+    }
+    std::uint32_t total = 0;
+    for (const long double share : shares) {
+        total += std::max<std::uint32_t>(1, std::uint32_t(std::ceil(share * kTableWeights)));
+        table.upTo.push_back(total);
+    }
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        const std::uint32_t weight = table.upTo[i] - (i == 0 ? 0 : table.upTo[i - 1]);
+        table.ratio.push_back(shares[i] * total / weight);
+    }
+    return table;
+}
+
+bool TCountedDraw::IsDirect(std::int32_t length) const {
+    return classes_.size() > 1 && length > 0 && holds_[std::size_t(length)] < kDirectBelow;
+}
+
+template <class Source, class Char>
+void TCountedDraw::Draw(Source &source, Char *password, std::int32_t length) const {
+    TDrawnCounts drawn;
+    do {
+        drawn = TDrawnCounts{};
+        std::int32_t left = length;
+        for (std::size_t stage = 0; stage + 1 < classes_.size(); ++stage) {
+            const TCountTable &table = Table(stage, left);
+            const std::uint32_t total = table.upTo.back();
+            const std::uint32_t at = source.RandomBelow(total);
+            const auto i = std::size_t(std::upper_bound(table.upTo.begin(), table.upTo.end(), at) -
+                                       table.upTo.begin());
+            drawn.weights[stage] = table.upTo[i] - (i == 0 ? 0 : table.upTo[i - 1]);
+            drawn.totals[stage] = total;
+            drawn.ratio *= table.ratio[i];
+            const std::int32_t count = table.lowest + std::int32_t(i);
+            drawn.counts[classes_[stage]] = count;
+            left -= count;
+        }
+        drawn.counts[classes_.back()] = left;
+    } while (!Accepted(source, length, drawn));
+    for (std::int32_t i = 0, left = length; i < length; ++i, --left) {
+        std::uint32_t at = source.RandomBelow(std::uint32_t(left));
+        std::size_t c = classes_.back();
+        for (const std::size_t k : classes_) {
+            if (at < std::uint32_t(drawn.counts[k])) {
+                c = k;
+                break;
+            }
+            at -= std::uint32_t(drawn.counts[k]);
+        }
+        --drawn.counts[c];
+        const std::vector<char16_t> &chars = chars_[c];
+        password[i] = Char(chars[source.RandomBelow(std::uint32_t(chars.size()))]);
+    }
+}
+
+template <class Source>
+bool TCountedDraw::Accepted(Source &source, std::int32_t length, const TDrawnCounts &drawn) const {
+    std::uint32_t word = Word(source);
+    if (!exactOnly_) {
+        // The acceptance probability is the counts' probabilities over the
+        // tables' shares, which the ratios hold, over C's margin.
+        const long double scaled = std::ldexp(drawn.ratio / (1 + kBoundMargin), 32);
+        if (word + 1.0L <= scaled * (1 - kDecisionMargin))
+            return true;
+        if (word >= scaled * (1 + kDecisionMargin))
+            return false;
+    }
+    // In whole numbers: the counts' probability P = N / W^length with N the
+    // multinomial coefficient times each class's total weight to the power
+    // of its count, the tables' share Q = A / T of the weights and totals
+    // drawn, and C = M 2^E, so the probability is N T / (W^length A M 2^E).
+    TBigUnsigned top(1);
+    for (std::int32_t i = 2; i <= length; ++i)
+        top *= std::uint32_t(i);
+    for (const std::size_t c : classes_)
+        for (std::int32_t i = 2; i <= drawn.counts[c]; ++i)
+            top.DivideExactly(std::uint32_t(i));
+    for (const std::size_t c : classes_)
+        for (std::int32_t i = 0; i < drawn.counts[c]; ++i)
+            top *= std::uint32_t(odds_.usable[c]) * odds_.weight[c];
+    TBigUnsigned bottom(boundMantissa_[std::size_t(length)]);
+    for (std::int32_t i = 0; i < length; ++i)
+        bottom *= std::uint32_t(odds_.TotalWeight());
+    for (std::size_t stage = 0; stage + 1 < classes_.size(); ++stage) {
+        top *= drawn.totals[stage];
+        bottom *= drawn.weights[stage];
+    }
+    const int exponent = boundExponent_[std::size_t(length)];
+    if (exponent < 0)
+        top <<= std::uint32_t(-exponent);
+    else
+        bottom <<= std::uint32_t(exponent);
+    // The draw, u = word / 2^(32 t) and below the next, against top / bottom,
+    // a word more at a time until it is clear which side it falls on.
+    TBigUnsigned drawnWords(word);
+    for (;;) {
+        top <<= 32;
+        TBigUnsigned next = drawnWords;
+        next += 1;
+        if (next * bottom <= top)
+            return true;
+        if (drawnWords * bottom >= top)
+            return false;
+        drawnWords <<= 32;
+        drawnWords += Word(source);
+    }
+}
+
+template void TCountedDraw::Draw(runtime::TRandomSource &, char16_t *, std::int32_t) const;
+template void TCountedDraw::Draw(runtime::TChaChaRandom &, char *, std::int32_t) const;
