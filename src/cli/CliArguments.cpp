@@ -114,7 +114,8 @@ std::optional<TUsageError> WordsAlone(const TCliCommand &command) {
     const std::pair<bool, const char *> characters[] = {
         {command.classes.has_value(), "classes"}, {command.length.has_value(), "length"},
         {command.range.has_value(), "range"},     {command.exclude.has_value(), "exclude"},
-        {command.noSimilar, "no-similar"},        {command.everyClass, "every-class"}};
+        {command.noSimilar, "no-similar"},        {command.everyClass, "every-class"},
+        {command.atLeast.has_value(), "at-least"}};
     for (const auto &[given, name] : characters)
         if (given)
             return TUsageError{SortenaCli::tr("%1 and %2 cannot be given together.")
@@ -199,20 +200,6 @@ QString OptionLines() {
     return lines;
 }
 
-// A class as the messages name it, by class number.
-QString ClassName(std::size_t c) {
-    switch (c) {
-    case 0:
-        return SortenaCli::tr("lowercase letters");
-    case 1:
-        return SortenaCli::tr("uppercase letters");
-    case 2:
-        return SortenaCli::tr("digits");
-    default:
-        return SortenaCli::tr("symbols");
-    }
-}
-
 // The stored settings with what the options say over them.
 TPassSettings Overridden(TPassSettings s, const TCliCommand &command) {
     if (command.length) {
@@ -275,6 +262,30 @@ std::optional<TUsageError> RowsRefused(TListFormat format, std::int64_t rows) {
                            .arg(rows)};
 }
 
+// Why --at-least cannot be kept, in its words.
+std::optional<TUsageError> AtLeastRefused(const TPassSettings &s, const TClassRule &rule) {
+    const std::optional<TRuleRefusal> refusal = WhyRuleCannotHold(s, rule);
+    if (!refusal)
+        return std::nullopt;
+    const std::size_t c = refusal->charClass;
+    switch (refusal->kind) {
+    case TRuleRefusal::TKind::ClassNotChosen:
+        return TUsageError{SortenaCli::tr("--at-least asks for %1, which the passwords are not "
+                                          "made of; choose them with -c (add %2).")
+                               .arg(ClassName(c), kClassLetters[c])};
+    case TRuleRefusal::TKind::ClassUnusable:
+        return TUsageError{SortenaCli::tr("Every one of the %1 is left out, so no password can "
+                                          "hold them as --at-least asks; check -x and -s.")
+                               .arg(ClassName(c))};
+    case TRuleRefusal::TKind::TooManyCharacters:
+        break;
+    }
+    return TUsageError{SortenaCli::tr("--at-least asks for %1 characters, more than the "
+                                      "shortest password's %2.")
+                           .arg(rule.Characters())
+                           .arg(DrawnLengths(s).first)};
+}
+
 // The rule and the longest password of a request of passwords, or why
 // its settings make none.
 std::optional<TUsageError> PasswordsRefused(TCliRequest &request, const TCliCommand &command,
@@ -286,6 +297,11 @@ std::optional<TUsageError> PasswordsRefused(TCliRequest &request, const TCliComm
         if (std::optional<TUsageError> error = EveryClassRefused(s))
             return error;
         request.rule = EveryChosenClass(s);
+    }
+    if (command.atLeast) {
+        if (std::optional<TUsageError> error = AtLeastRefused(s, *command.atLeast))
+            return error;
+        request.rule = *command.atLeast;
     }
     request.longest = LongestPassword(s);
     return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include "cli/ListFormat.h"
 #include "engine/CharClasses.h"
+#include "engine/ClassRule.h"
 #include "engine/WordList.h"
 
 #include <QByteArray>
@@ -35,6 +36,8 @@ struct TCliCommand {
     QByteArray outputPath; // -o's value as given, byte for byte
     bool crlf = false;
     bool everyClass = false;
+    // At least so many characters of each class (--at-least).
+    std::optional<TClassRule> atLeast;
     std::optional<TListFormat> format;
     std::optional<QString> names; // --names as given ("-": standard input)
     QByteArray namesPath;         // and byte for byte

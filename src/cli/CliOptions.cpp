@@ -119,6 +119,34 @@ TRead ReadExclude(const QStringList &values, TCliCommand &command) {
     return std::nullopt;
 }
 
+// Class letters, each with a count or none (one), apart by commas: d2,s1.
+TRead ReadAtLeast(const QStringList &values, TCliCommand &command) {
+    const QString &text = values.constLast();
+    const TUsageError malformed{
+        SortenaCli::tr("Give --at-least as class letters of l u d s, each with a count, apart "
+                       "by commas (for example d2,s1): %1")
+            .arg(text)};
+    TClassRule rule;
+    TChosenClasses named{};
+    for (const QString &item : text.split(u',')) {
+        const qsizetype c = item.isEmpty() ? -1 : kClassLetters.indexOf(item.front());
+        if (c < 0)
+            return malformed;
+        const QString digits = item.mid(1);
+        const std::optional<std::int64_t> count =
+            digits.isEmpty() ? 1 : Decimal(digits, 1, kPasswordLengthHigh);
+        if (!count)
+            return malformed;
+        if (named[std::size_t(c)])
+            return TUsageError{SortenaCli::tr("--at-least names the %1 twice: %2")
+                                   .arg(ClassName(std::size_t(c)), text)};
+        named[std::size_t(c)] = true;
+        rule.atLeast[std::size_t(c)] = std::int32_t(*count);
+    }
+    command.atLeast = rule;
+    return std::nullopt;
+}
+
 TRead ReadFormat(const QStringList &values, TCliCommand &command) {
     command.format = ListFormatNamed(values.constLast());
     if (!command.format)
@@ -223,6 +251,11 @@ constexpr TCliOption kOptions[] = {
      QT_TRANSLATE_NOOP("SortenaCli", "every chosen kind of character at least once in\n"
                                      "each password"),
      Flag<&TCliCommand::everyClass>},
+    {"at-least", "", "CLASSES",
+     QT_TRANSLATE_NOOP("SortenaCli", "at least so many characters of these classes in\n"
+                                     "each password: class letters, each with a count,\n"
+                                     "apart by commas (for example d2,s1)"),
+     ReadAtLeast, false, "every-class"},
     {"words", "w", "N",
      QT_TRANSLATE_NOOP("SortenaCli", "passphrases of N words (3 to 20) in place of\n"
                                      "passwords, from the EFF's large word list"),

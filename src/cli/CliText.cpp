@@ -37,3 +37,16 @@ void Complain(const QString &message) {
 QString Reason(int error) {
     return QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO));
 }
+
+QString ClassName(std::size_t c) {
+    switch (c) {
+    case 0:
+        return SortenaCli::tr("lowercase letters");
+    case 1:
+        return SortenaCli::tr("uppercase letters");
+    case 2:
+        return SortenaCli::tr("digits");
+    default:
+        return SortenaCli::tr("symbols");
+    }
+}

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <cstddef>
+
 class QTranslator;
 
 struct SortenaCli {
@@ -25,3 +27,6 @@ void Complain(const QString &message);
 // The system's reason for an error number (EIO for none), in the user's
 // language where the C library has it.
 QString Reason(int error);
+// A character class's name by class number ("digits"), in the user's
+// language.
+QString ClassName(std::size_t c);

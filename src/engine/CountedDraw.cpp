@@ -40,8 +40,8 @@ template <class Source> std::uint32_t Word(Source &source) {
 
 } // namespace
 
-TCountedDraw::TCountedDraw(const TPassSettings &settings, const TClassRule &rule)
-    : odds_(ClassOddsOf(settings)) {
+TCountedDraw::TCountedDraw(const TPassSettings &settings, const TClassRule &rule, TLengths lengths)
+    : odds_(ClassOddsOf(settings)), lengths_(lengths) {
     for (std::size_t c = 0; c < CharClasses.size(); ++c) {
         if (odds_.usable[c] == 0)
             continue;
@@ -67,10 +67,10 @@ TCountedDraw::TCountedDraw(const TPassSettings &settings, const TClassRule &rule
         boundMantissa_[std::size_t(n)] = std::uint64_t(std::ldexp(fraction, 63));
         boundExponent_[std::size_t(n)] = exponent - 63;
     }
-    const TDrawnLengths lengths = DrawnLengths(settings);
+    const TDrawnLengths drawn = DrawnLengths(settings);
     bool direct = false;
-    for (std::int64_t i = 0; i < lengths.count; ++i)
-        direct = direct || IsDirect(std::int32_t(lengths.first + i));
+    for (std::int64_t i = 0; i < drawn.count; ++i)
+        direct = direct || IsDirect(std::int32_t(drawn.first + i));
     if (!direct)
         return;
     tables_.resize((classes_.size() - 1) * stride_);
@@ -106,7 +106,8 @@ TCountedDraw::TCountTable TCountedDraw::MakeTable(const TCountSums &sums, std::s
 }
 
 bool TCountedDraw::IsDirect(std::int32_t length) const {
-    return classes_.size() > 1 && length > 0 && holds_[std::size_t(length)] < kDirectBelow;
+    return classes_.size() > 1 && length > 0 &&
+           (lengths_ == TLengths::Every || holds_[std::size_t(length)] < kDirectBelow);
 }
 
 template <class Source, class Char>

@@ -34,10 +34,14 @@
 
 class TCountedDraw {
 public:
-    TCountedDraw(const TPassSettings &settings, const TClassRule &rule);
+    // The lengths drawn so: where fewer than one drawn password in four
+    // holds the rule, or every length (for tests that hold the two ways of
+    // drawing to each other).
+    enum class TLengths { SeldomHeld, Every };
+    TCountedDraw(const TPassSettings &settings, const TClassRule &rule,
+                 TLengths lengths = TLengths::SeldomHeld);
 
-    // Whether passwords of this length are drawn so: where fewer than one
-    // drawn password in four holds the rule.
+    // Whether passwords of this length are drawn so.
     bool IsDirect(std::int32_t length) const;
 
     // Makes the `length` characters of a password at `password`, of a
@@ -89,5 +93,6 @@ private:
     // is left) and every number of characters up to the longest.
     std::size_t stride_ = 0;
     std::vector<TCountTable> tables_;
+    TLengths lengths_;
     bool exactOnly_ = false;
 };

@@ -41,6 +41,34 @@ std::variant<TCliRequest, TUsageError> Read(const char *line, const TStoredSetti
     return MakeRequest(std::get<TCliCommand>(command), stored);
 }
 
+// The entropy of 8 characters of luds with at least two digits and a
+// symbol, over the class counts: each class is as likely at a position,
+// and a character of a class of size s has probability 1 / (4 s).
+double AtLeastTwoDigitsAndASymbol() {
+    const double sizes[] = {26, 26, 10, 32};
+    double holds = 0;
+    double logSum = 0;
+    for (int l = 0; l <= 8; ++l)
+        for (int u = 0; l + u <= 8; ++u)
+            for (int d = 2; l + u + d <= 7; ++d) {
+                const int sym = 8 - l - u - d;
+                const int k[] = {l, u, d, sym};
+                double ways = 40320; // 8!
+                double logP = 0;
+                for (int c = 0; c < 4; ++c) {
+                    ways /= std::tgamma(k[c] + 1.0);
+                    logP += k[c] * std::log2(1 / (4 * sizes[c]));
+                }
+                // The passwords of these counts, each of probability 2^logP.
+                double passwords = ways;
+                for (int c = 0; c < 4; ++c)
+                    passwords *= std::pow(sizes[c], k[c]);
+                holds += passwords * std::exp2(logP);
+                logSum += passwords * std::exp2(logP) * logP;
+            }
+    return std::log2(holds) - logSum / holds;
+}
+
 // The columns of the usage errors' tables, and a row of them.
 void UsageColumns() {
     QTest::addColumn<bool>("storedClass");
@@ -104,6 +132,25 @@ private slots:
             "--every-class -c ld -x 23456789 -s",
             "Every one of the digits is left out, so no password can hold one as "
             "--every-class asks; check -x and -s.");
+        const char *atLeastError = "Give --at-least as class letters of l u d s, each with a "
+                                   "count, apart by commas (for example d2,s1): ";
+        for (const char *classes : {"", "d2,", "x2", "d0", "d129", "2d", "d-1"})
+            row(qPrintable(QStringLiteral("at least \"%1\"").arg(QLatin1String(classes))), true,
+                qPrintable(QStringLiteral("--at-least=%1").arg(QLatin1String(classes))),
+                qPrintable(QLatin1String(atLeastError) + QLatin1String(classes)));
+        row("at least a class twice", true, "--at-least d2,s1,d1",
+            "--at-least names the digits twice: d2,s1,d1");
+        row("at least a class not chosen", true, "--at-least l1,u2",
+            "--at-least asks for uppercase letters, which the passwords are not made of; choose "
+            "them with -c (add u).");
+        row("at least a class left out", true,
+            "-c lds -x !\"#$%&'()=~|`{+*}<>?_-^\\@[;:],./ --at-least s",
+            "Every one of the symbols is left out, so no password can hold them as --at-least "
+            "asks; check -x and -s.");
+        row("at least more than the shortest", true, "-c lud --at-least l5,u4,d4",
+            "--at-least asks for 13 characters, more than the shortest password's 12.");
+        row("at least and every class", true, "-e --at-least d2",
+            "--at-least and -e cannot be given together.");
         row("entropy with -o", true, "--entropy -o list.txt",
             "--entropy makes no passwords: leave out --output.");
         row("entropy with names", true, "--entropy --names names.txt",
@@ -157,6 +204,8 @@ private slots:
         row("words and exclusions", true, "-w 6 -x abc", "-w and -x cannot be given together.");
         row("words and no look-alikes", true, "-w 6 -s", "-w and -s cannot be given together.");
         row("words and every class", true, "-e -w 6", "-w and -e cannot be given together.");
+        row("words and at least", true, "-w 6 --at-least d2",
+            "-w and --at-least cannot be given together.");
         row("a separator without words", true, "--separator .",
             "--separator goes with -w N, which makes passphrases.");
         row("a word case without words", true, "--word-case upper",
@@ -277,6 +326,15 @@ private slots:
             << QStringLiteral("--entropy -c luds -l 8") << QStringLiteral("51.45 bits\n");
         QTest::newRow("ten digits, 10")
             << QStringLiteral("--entropy -c d -l 10") << QStringLiteral("33.22 bits\n");
+        // Worked out by the class counts of every 8 characters: the
+        // conditioned draw's entropy, log2 P(rule) less the expected log2
+        // of a password's probability under it.
+        QTest::newRow("two digits and a symbol of luds, 8")
+            << QStringLiteral("--entropy -c luds -l 8 --at-least d2,s1")
+            << QStringLiteral("%1 bits\n").arg(AtLeastTwoDigitsAndASymbol(), 0, 'f', 2);
+        QTest::newRow("one of each, as -e")
+            << QStringLiteral("--entropy -c luds -l 8 --at-least l,u,d,s")
+            << QStringLiteral("50.76 bits\n");
         QTest::newRow("one digit left")
             << QStringLiteral("--entropy -c d -x 012345678 -l 8") << QStringLiteral("0.00 bits\n");
         // Passphrases of the built-in list's 7776 words, five dice each:

@@ -278,22 +278,33 @@ private slots:
             qPrintable(run.error));
     }
 
-    // --every-class as an administrator asks for it: no password of 50000
-    // lacks one of the four classes.
-    void everyClassInEveryPassword() {
-        const TRun run =
-            Run(QStringList{QStringLiteral("--every-class"), QStringLiteral("-c"),
-                            QStringLiteral("luds"), QStringLiteral("-l"), QStringLiteral("8"),
-                            QStringLiteral("-n"), QStringLiteral("50000")});
+    // The class rules as an administrator asks for them: no password of
+    // 50000 breaks the rule, a rare one (seven digits in eight, held by one
+    // drawn password in 2,600) too.
+    void classRuleInEveryPassword_data() {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QList<int>>("atLeast");
+        QTest::newRow("every class") << QStringLiteral("--every-class") << QList<int>{1, 1, 1, 1};
+        QTest::newRow("two digits and a symbol")
+            << QStringLiteral("--at-least=d2,s1") << QList<int>{0, 0, 2, 1};
+        QTest::newRow("seven digits") << QStringLiteral("--at-least=d7") << QList<int>{0, 0, 7, 0};
+    }
+    void classRuleInEveryPassword() {
+        QFETCH(QString, rule);
+        QFETCH(QList<int>, atLeast);
+        const TRun run = Run(QStringList{rule, QStringLiteral("-c"), QStringLiteral("luds"),
+                                         QStringLiteral("-l"), QStringLiteral("8"),
+                                         QStringLiteral("-n"), QStringLiteral("50000")});
         QCOMPARE(run.status, 0);
         const QList<QByteArray> lines = run.out.chopped(1).split('\n');
         QCOMPARE(lines.size(), 50000);
         for (const QByteArray &line : lines) {
             QCOMPARE(line.size(), 8);
-            int classes[4] = {};
+            QList<int> classes(4);
             for (const char c : line)
-                classes[ClassOfAscii[std::size_t(c)]] = 1;
-            QVERIFY2(classes[0] + classes[1] + classes[2] + classes[3] == 4, line.constData());
+                ++classes[ClassOfAscii[std::size_t(c)]];
+            for (qsizetype c = 0; c < 4; ++c)
+                QVERIFY2(classes[c] >= atLeast[c], line.constData());
         }
     }
 
