@@ -410,5 +410,33 @@ standard input)</source>
         <source>The word list cannot be read from %1: %2</source>
         <translation>%1 から単語リストを読めません: %2</translation>
     </message>
+    <message>
+        <source>--at-least asks for %1, which the passwords are not made of; choose them with -c (add %2).</source>
+        <translation>--at-least は%1を求めていますが、パスワードに使う文字に含まれていません。-c で選んでください（%2 を追加）。</translation>
+    </message>
+    <message>
+        <source>Every one of the %1 is left out, so no password can hold them as --at-least asks; check -x and -s.</source>
+        <translation>%1がすべて除かれているため、--at-least のとおりに含めることができません。-x と -s を見直してください。</translation>
+    </message>
+    <message>
+        <source>--at-least asks for %1 characters, more than the shortest password&apos;s %2.</source>
+        <translation>--at-least が求める %1 文字は、最も短いパスワードの %2 文字より多くなっています。</translation>
+    </message>
+    <message>
+        <source>Give --at-least as class letters of l u d s, each with a count, apart by commas (for example d2,s1): %1</source>
+        <translation>--at-least は、l u d s の種類の文字に数を付けてコンマで区切って指定してください（例: d2,s1）: %1</translation>
+    </message>
+    <message>
+        <source>--at-least names the %1 twice: %2</source>
+        <translation>--at-least で%1が 2 回指定されています: %2</translation>
+    </message>
+    <message>
+        <source>at least so many characters of these classes in
+each password: class letters, each with a count,
+apart by commas (for example d2,s1)</source>
+        <translation>指定した種類の文字をどのパスワードにも指定した数以上
+含める: 種類の文字に数を付けてコンマで区切る
+（例: d2,s1）</translation>
+    </message>
 </context>
 </TS>
