@@ -3,9 +3,10 @@
 // comparable list, timed in the same process; and the command-line program
 // against pwgen, each as a whole process.
 // Passphrases against passwords of 16, in the same process and as whole
-// processes.
+// processes. Class rules against the same runs without them.
 #include "AllClasses.h"
 #include "RatioReporter.h"
+#include "engine/ClassRule.h"
 #include "engine/DefaultWords.h"
 #include "engine/Passphrase.h"
 #include "engine/generator.h"
@@ -22,6 +23,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +110,58 @@ void BM_CreatePasswordsEveryClass(benchmark::State &state) {
 BENCHMARK(BM_CreatePasswordsEveryClass)
     ->Args({50000, 128, 0})
     ->Args({50000, 8, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Class rules of --at-least, each against the same run without its rule:
+// every setting the option takes must make 50000 passwords within 10 times
+// the time without it. From the rule most drawn passwords hold, drawn again
+// where they break it, to rules that one drawn password in thousands holds,
+// whose class counts are drawn directly; the hardest found by a sweep over
+// lengths of 8 to 128 and rules of up to all their characters comes last.
+struct TRuleCase {
+    const char *classes;
+    const char *excluded;
+    std::int32_t length;
+    TClassRule rule;
+};
+const TRuleCase kRuleCases[] = {
+    // Two digits and a symbol of 8 (held by about six in ten).
+    {"luds", "", 8, {{0, 0, 2, 1}}},
+    // Seven digits of 8 (one in about 2,600).
+    {"luds", "", 8, {{0, 0, 7, 0}}},
+    // Forty of three classes in 128.
+    {"luds", "", 128, {{40, 40, 40, 0}}},
+    // Every class of 8 with all lowercase letters but one left out.
+    {"luds", "bcdefghijklmnopqrstuvwxyz", 8, {{1, 1, 1, 1}}},
+    // The hardest found.
+    {"luds", "", 128, {{0, 0, 36, 0}}},
+};
+
+void BM_CreatePasswordsAtLeast(benchmark::State &state) {
+    const TRuleCase &rule = kRuleCases[state.range(0)];
+    TPassSettings settings;
+    settings.Char1 = std::strchr(rule.classes, 'l') != nullptr;
+    settings.Char2 = std::strchr(rule.classes, 'u') != nullptr;
+    settings.Char3 = std::strchr(rule.classes, 'd') != nullptr;
+    settings.Char4 = std::strchr(rule.classes, 's') != nullptr;
+    settings.ExclusionChar = QString::fromLatin1(rule.excluded);
+    settings.LengthKind = 0;
+    settings.PasswordLengthFixed = rule.length;
+    settings.Output = 50000;
+    const TClassRule applied = state.range(1) != 0 ? rule.rule : TClassRule{};
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop's idiom
+        auto list = std::make_unique<TPasswordList>();
+        CreatePasswords(settings, *list, applied);
+        benchmark::DoNotOptimize(list->Count());
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * settings.Output);
+}
+BENCHMARK(BM_CreatePasswordsAtLeast)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -287,6 +341,16 @@ int main(int argc, char **argv) {
          {"every class / as drawn, 50000 x 128",
           "BM_CreatePasswordsEveryClass/50000/128/0/real_time",
           "BM_CreatePasswords/50000/128/real_time"},
+         {"--at-least, two digits and a symbol of luds, 8 / without it",
+          "BM_CreatePasswordsAtLeast/0/1/real_time", "BM_CreatePasswordsAtLeast/0/0/real_time"},
+         {"--at-least, seven digits of luds, 8 (1 in 2,600) / without it",
+          "BM_CreatePasswordsAtLeast/1/1/real_time", "BM_CreatePasswordsAtLeast/1/0/real_time"},
+         {"--at-least, forty each of l, u and d, 128 / without it",
+          "BM_CreatePasswordsAtLeast/2/1/real_time", "BM_CreatePasswordsAtLeast/2/0/real_time"},
+         {"--at-least, every class, 8, one lowercase letter left / without it",
+          "BM_CreatePasswordsAtLeast/3/1/real_time", "BM_CreatePasswordsAtLeast/3/0/real_time"},
+         {"--at-least, the hardest found: 36 digits of luds, 128 / without it",
+          "BM_CreatePasswordsAtLeast/4/1/real_time", "BM_CreatePasswordsAtLeast/4/0/real_time"},
          {"BM_CreatePasswordsWithoutBlockPasses/50000/128 / BM_Keystream/50000/128",
           "BM_CreatePasswordsWithoutBlockPasses/50000/128/real_time",
           "BM_Keystream/50000/128/real_time"},

@@ -5,8 +5,11 @@
 #include "runtime/Random.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -37,6 +40,50 @@ template <class Source> std::uint32_t Word(Source &source) {
     const std::uint32_t high = source.RandomBelow(0x10000);
     return (high << 16) | source.RandomBelow(0x10000);
 }
+
+// The draws of the places and characters from the program's generator,
+// read through a pointer of the draw's own: RandomBelow's draws of bounds up
+// to 256, a byte each (mapped as RandomBelow maps them, the same draws),
+// larger ones through RandomBelow. Where it read to is handed back when it
+// ends; the run's reader of passes wipes what was read of the last block.
+class TByteDraws {
+    // RandomBelow's rejection threshold of each bound up to 256.
+    static constexpr std::array<std::uint16_t, 0x101> kThresholds = [] {
+        std::array<std::uint16_t, 0x101> thresholds{};
+        for (std::uint32_t n = 1; n <= 0x100; ++n)
+            thresholds[n] = std::uint16_t((0x100 - n) % n);
+        return thresholds;
+    }();
+
+public:
+    explicit TByteDraws(runtime::TChaChaRandom &random) : random_(random), next_(random.Next()) {}
+    ~TByteDraws() { random_.Consume(next_); }
+    TByteDraws(const TByteDraws &) = delete;
+    TByteDraws &operator=(const TByteDraws &) = delete;
+
+    std::uint32_t operator()(std::uint32_t n) {
+        if (n > 0x100) {
+            random_.Consume(next_);
+            const std::uint32_t drawn = random_.RandomBelow(n);
+            next_ = random_.Next();
+            return drawn;
+        }
+        std::uint32_t product = Byte() * n;
+        while ((product & 0xff) < kThresholds[n])
+            product = Byte() * n;
+        return product >> 8;
+    }
+
+private:
+    std::uint32_t Byte() {
+        if (next_ == random_.End())
+            next_ = random_.NextBlock();
+        return *next_++;
+    }
+
+    runtime::TChaChaRandom &random_;
+    const unsigned char *next_;
+};
 
 } // namespace
 
@@ -110,8 +157,8 @@ bool TCountedDraw::IsDirect(std::int32_t length) const {
            (lengths_ == TLengths::Every || holds_[std::size_t(length)] < kDirectBelow);
 }
 
-template <class Source, class Char>
-void TCountedDraw::Draw(Source &source, Char *password, std::int32_t length) const {
+template <class Source>
+TCountedDraw::TDrawnCounts TCountedDraw::DrawCounts(Source &source, std::int32_t length) const {
     TDrawnCounts drawn;
     do {
         drawn = TDrawnCounts{};
@@ -131,19 +178,34 @@ void TCountedDraw::Draw(Source &source, Char *password, std::int32_t length) con
         }
         drawn.counts[classes_.back()] = left;
     } while (!Accepted(source, length, drawn));
-    for (std::int32_t i = 0, left = length; i < length; ++i, --left) {
-        std::uint32_t at = source.RandomBelow(std::uint32_t(left));
-        std::size_t c = classes_.back();
-        for (const std::size_t k : classes_) {
-            if (at < std::uint32_t(drawn.counts[k])) {
-                c = k;
-                break;
-            }
-            at -= std::uint32_t(drawn.counts[k]);
-        }
-        --drawn.counts[c];
+    return drawn;
+}
+
+template <class Char, class Below>
+void TCountedDraw::Place(const TByClass<std::int32_t> &counts, Char *password, std::int32_t length,
+                         Below &&below) const {
+    // Each class's characters in class order, then shuffled (Fisher and
+    // Yates): every arrangement of the classes as likely, with no branch
+    // that follows a class.
+    Char *next = password;
+    for (const std::size_t c : classes_) {
         const std::vector<char16_t> &chars = chars_[c];
-        password[i] = Char(chars[source.RandomBelow(std::uint32_t(chars.size()))]);
+        for (std::int32_t i = 0; i < counts[c]; ++i)
+            *next++ = Char(chars[below(std::uint32_t(chars.size()))]);
+    }
+    for (std::int32_t i = length - 1; i > 0; --i)
+        std::swap(password[i], password[below(std::uint32_t(i + 1))]);
+}
+
+template <class Source, class Char>
+void TCountedDraw::Draw(Source &source, Char *password, std::int32_t length) const {
+    const TDrawnCounts drawn = DrawCounts(source, length);
+    if constexpr (std::is_same_v<Source, runtime::TChaChaRandom>) {
+        TByteDraws below(source);
+        Place(drawn.counts, password, length, below);
+    } else {
+        Place(drawn.counts, password, length,
+              [&source](std::uint32_t n) { return source.RandomBelow(n); });
     }
 }
 

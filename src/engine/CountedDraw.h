@@ -20,8 +20,8 @@
 //      in the rare case that a draw falls inside the margin; it is about
 //      1 - 2^-16 for every count the tables draw often. Otherwise the
 //      password starts again from its counts;
-//   3. its classes' positions, each next position's class drawn from the
-//      counts left, and each position's character.
+//   3. each class's characters, and their places: the characters in class
+//      order, shuffled.
 // Every draw goes through RandomBelow.
 
 #include "engine/ClassOdds.h"
@@ -78,6 +78,11 @@ private:
     };
     template <class Source>
     bool Accepted(Source &source, std::int32_t length, const TDrawnCounts &drawn) const;
+    template <class Source> TDrawnCounts DrawCounts(Source &source, std::int32_t length) const;
+    // The characters of the counts and their places.
+    template <class Char, class Below>
+    void Place(const TByClass<std::int32_t> &counts, Char *password, std::int32_t length,
+               Below &&below) const;
 
     TClassOdds odds_;
     // The classes with a usable character, by class number, and the
