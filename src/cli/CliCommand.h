@@ -35,6 +35,7 @@ struct TCliCommand {
     QByteArray outputPath; // -o's value as given, byte for byte
     bool crlf = false;
     bool everyClass = false;
+    bool unique = false; // no password twice in the list
     std::optional<TListFormat> format;
     std::optional<QString> names; // --names as given ("-": standard input)
     QByteArray namesPath;         // and byte for byte

@@ -223,6 +223,9 @@ constexpr TCliOption kOptions[] = {
      QT_TRANSLATE_NOOP("SortenaCli", "every chosen kind of character at least once in\n"
                                      "each password"),
      Flag<&TCliCommand::everyClass>},
+    {"unique", "", "",
+     QT_TRANSLATE_NOOP("SortenaCli", "no password (or passphrase) twice in the list"),
+     Flag<&TCliCommand::unique>},
     {"words", "w", "N",
      QT_TRANSLATE_NOOP("SortenaCli", "passphrases of N words (3 to 20) in place of\n"
                                      "passwords, from the EFF's large word list"),
