@@ -292,7 +292,7 @@ private slots:
             QCOMPARE(line.size(), 8);
             int classes[4] = {};
             for (const char c : line)
-                classes[ClassOfAscii[std::size_t(c)]] = 1;
+                classes[ClassOfAscii[std::size_t(static_cast<unsigned char>(c))]] = 1;
             QVERIFY2(classes[0] + classes[1] + classes[2] + classes[3] == 4, line.constData());
         }
     }

@@ -48,10 +48,10 @@ private:
 // by draws one by one; a source lives as long as the run of blocks.
 struct TRuns {
     explicit TRuns(bool phrases) : passphrases(phrases) {}
-    bool passphrases;
     runtime::TChaChaRandom keystream{kKey};
     TPlainSource plain;
     TWordList words = FourWords();
+    bool passphrases;
 
     void Run(bool plainDraws, qsizetype count, TPasswordDestination &destination) {
         runtime::TRandomSource &source =
