@@ -9,6 +9,7 @@
 #include "engine/ClassRule.h"
 #include "engine/DefaultWords.h"
 #include "engine/Passphrase.h"
+#include "engine/UniqueDestination.h"
 #include "engine/generator.h"
 #include "engine/passes/BlockPasses.h"
 #include "storage/PasswordList.h"
@@ -88,6 +89,34 @@ void BM_CreatePassphrases(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_CreatePassphrases)->Args({50000, 6})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 50,000 eight-digit codes into the program's own list, a new one each
+// time, without (0) and with (1) a list without repeats in front of it,
+// its table and key made in the run as sortena-cli --unique makes them:
+// about ten repeats drawn again.
+void BM_CreateCodes(benchmark::State &state) {
+    TPassSettings settings;
+    settings.Char1 = settings.Char2 = settings.Char4 = false;
+    settings.Char3 = true;
+    settings.LengthKind = 0;
+    settings.PasswordLengthFixed = 8;
+    settings.Output = 50000;
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop's idiom
+        auto list = std::make_unique<TPasswordList>();
+        if (state.range(0) != 0) {
+            TUniqueDestination unique(*list, settings.Output);
+            CreatePasswords(settings, unique);
+        } else {
+            CreatePasswords(settings, *list);
+        }
+        benchmark::DoNotOptimize(list->Count());
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * settings.Output);
+}
+BENCHMARK(BM_CreateCodes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same under the every-class rule: with all four classes, where nearly
 // every password of 128 holds them at once; and the hardest case, 8
@@ -299,6 +328,23 @@ void BM_SortenaCliPassphrases(benchmark::State &state) {
 }
 BENCHMARK(BM_SortenaCliPassphrases)->Args({50000, 6})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same codes from the command-line program as a whole process:
+// `sortena-cli -c d -l 8 -n 50000 > /dev/null`, without (0) and with (1)
+// --unique.
+void BM_SortenaCliCodes(benchmark::State &state) {
+    std::vector<std::string> arguments = {SORTENA_CLI, "-c", "d",  "-x",   "",
+                                          "-l",        "8",  "-n", "50000"};
+    if (state.range(0) != 0)
+        arguments.emplace_back("--unique");
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop's idiom
+        if (!RunToNull(arguments)) {
+            state.SkipWithError("sortena-cli failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_SortenaCliCodes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Start-up per call, as scripts that make one password per account pay it:
 // 200 calls of `sortena-cli -n 1 -l 16` against 200 of `pwgen -s 16 1`.
 constexpr int kCalls = 200;
@@ -362,6 +408,10 @@ int main(int argc, char **argv) {
           "BM_CreatePassphrases/50000/6/real_time", "BM_CreatePasswords/50000/16/real_time"},
          {"the same with sortena-cli, whole processes",
           "BM_SortenaCliPassphrases/50000/6/real_time", "BM_SortenaCli/50000/16/real_time"},
+         {"50000 codes of 8 digits, without repeats / as drawn", "BM_CreateCodes/1/real_time",
+          "BM_CreateCodes/0/real_time"},
+         {"the same with sortena-cli --unique, whole processes", "BM_SortenaCliCodes/1/real_time",
+          "BM_SortenaCliCodes/0/real_time"},
          {"sortena-cli per call / pwgen per call (200 calls of one password of 16)",
           "BM_SortenaCliCalls/real_time", "BM_PwgenCalls/real_time"}});
 }

@@ -438,5 +438,25 @@ apart by commas (for example d2,s1)</source>
 含める: 種類の文字に数を付けてコンマで区切る
 （例: d2,s1）</translation>
     </message>
+    <message>
+        <source>These settings make %1 different passphrases: --unique cannot give %2.</source>
+        <translation>この設定で作れる異なるパスフレーズは %1 個なので、--unique では %2 個は作れません。</translation>
+    </message>
+    <message>
+        <source>These settings make %1 different passwords: --unique cannot give %2.</source>
+        <translation>この設定で作れる異なるパスワードは %1 個なので、--unique では %2 個は作れません。</translation>
+    </message>
+    <message>
+        <source>These settings make %1 different passphrases, too few to draw %2 without a repeat in reasonable time: --unique gives at most %3 with them.</source>
+        <translation>この設定で作れる異なるパスフレーズは %1 個で、重複なしに %2 個を選ぶには時間がかかりすぎます。この設定で --unique が作れるのは %3 個までです。</translation>
+    </message>
+    <message>
+        <source>These settings make %1 different passwords, too few to draw %2 without a repeat in reasonable time: --unique gives at most %3 with them.</source>
+        <translation>この設定で作れる異なるパスワードは %1 個で、重複なしに %2 個を選ぶには時間がかかりすぎます。この設定で --unique が作れるのは %3 個までです。</translation>
+    </message>
+    <message>
+        <source>no password (or passphrase) twice in the list</source>
+        <translation>同じパスワード（またはパスフレーズ）を一覧に二度含めない</translation>
+    </message>
 </context>
 </TS>

@@ -9,6 +9,7 @@
 #include "engine/CharClasses.h"
 #include "engine/Passphrase.h"
 #include "engine/Strength.h"
+#include "engine/Variety.h"
 #include "engine/generator.h"
 #include "workbook/Sheet.h"
 
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -92,13 +94,16 @@ std::optional<TUsageError> ReadOptions(const QCommandLineParser &parser, TCliCom
 // read it, and says what is wrong.
 using TCheck = std::optional<TUsageError> (*)(const TCliCommand &command);
 
-// --entropy makes no passwords, so nothing may say where or how they go.
+// --entropy makes no passwords, so nothing may say where or how they go,
+// nor how the list is drawn (--unique): the bits it shows are one
+// password's, which --unique would seem to change and does not.
 std::optional<TUsageError> EntropyAlone(const TCliCommand &command) {
     if (command.action != TAction::Entropy)
         return std::nullopt;
     const std::pair<bool, const char *> placing[] = {{command.output.has_value(), "output"},
                                                      {command.names.has_value(), "names"},
-                                                     {command.format.has_value(), "format"}};
+                                                     {command.format.has_value(), "format"},
+                                                     {command.unique, "unique"}};
     for (const auto &[given, name] : placing)
         if (given)
             return TUsageError{SortenaCli::tr("--entropy makes no passwords: leave out --%1.")
@@ -307,6 +312,44 @@ std::optional<TUsageError> PasswordsRefused(TCliRequest &request, const TCliComm
     return std::nullopt;
 }
 
+// The most that drawing again may cost: the draws of a list without
+// repeats over those of the list.
+constexpr long double kMostDrawsEach = 10;
+
+// Whether n passwords without repeats cost at most kMostDrawsEach draws
+// each from passwords that repeat as often as `equal` equally likely ones:
+// the expected draws, equal * ln(equal / (equal - n)), are at most
+// kMostDrawsEach n (one password is always one draw).
+bool DrawsAffordable(long double n, long double equal) {
+    if (n <= 1)
+        return true;
+    if (n >= equal)
+        return false;
+    return -equal * std::log1p(-n / equal) <= kMostDrawsEach * n;
+}
+
+// The most passwords DrawsAffordable allows, and no more than `distinct`.
+std::int64_t MostAffordable(long double distinct, long double equal) {
+    // The cost for each grows with n, so the allowed counts run from 1 up to
+    // the one sought; past the most a call makes, the most a call makes.
+    std::int64_t low = 1;
+    std::int64_t high = kMostPasswords + 1;
+    if (distinct < (long double)high)
+        high = std::int64_t(distinct) + 1;
+    while (high - low > 1) {
+        const std::int64_t middle = low + (high - low) / 2;
+        (DrawsAffordable((long double)middle, equal) ? low : high) = middle;
+    }
+    return low;
+}
+
+// A number of passwords as the messages give it: whole up to 10^18.
+QString CountText(long double n) {
+    if (n < 1e18L)
+        return QString::number(std::int64_t(std::llround(n)));
+    return QString::number(double(n), 'g', 3);
+}
+
 TPassphraseSettings PassphraseOf(const TCliCommand &command) {
     TPassphraseSettings settings;
     settings.words = *command.words;
@@ -341,6 +384,42 @@ QString HelpText(const QString &settingsFile) {
            SortenaCli::tr("Exit status: 0 success, 1 a failed write, 2 a usage error.\n"
                           "Manual: man sortena-cli") +
            u'\n';
+}
+
+std::optional<TUsageError> UniqueRefused(const TCliRequest &request) {
+    if (!request.unique || (request.passphrase && !request.words))
+        return std::nullopt;
+    TPasswordVariety variety;
+    if (request.passphrase) {
+        variety.distinct =
+            std::pow((long double)request.words->Count(), (long double)request.passphrase->words);
+        variety.repeat = 1 / variety.distinct;
+    } else {
+        variety = PasswordVariety(request.settings, request.rule);
+    }
+    const auto n = (long double)request.count;
+    const bool phrases = request.passphrase.has_value();
+    if (n > variety.distinct)
+        return TUsageError{(phrases
+                                ? SortenaCli::tr("These settings make %1 different passphrases: "
+                                                 "--unique cannot give %2.")
+                                : SortenaCli::tr("These settings make %1 different passwords: "
+                                                 "--unique cannot give %2."))
+                               .arg(CountText(variety.distinct))
+                               .arg(request.count)};
+    const long double equal = 1 / variety.repeat;
+    if (DrawsAffordable(n, equal))
+        return std::nullopt;
+    return TUsageError{
+        (phrases ? SortenaCli::tr("These settings make %1 different passphrases, too few to draw "
+                                  "%2 without a repeat in reasonable time: --unique gives at "
+                                  "most %3 with them.")
+                 : SortenaCli::tr("These settings make %1 different passwords, too few to draw "
+                                  "%2 without a repeat in reasonable time: --unique gives at "
+                                  "most %3 with them."))
+            .arg(CountText(variety.distinct))
+            .arg(request.count)
+            .arg(MostAffordable(variety.distinct, equal))};
 }
 
 QString StrengthText(const TCliRequest &request) {
@@ -405,5 +484,10 @@ std::variant<TCliRequest, TUsageError> MakeRequest(const TCliCommand &command,
         request.outputPath = command.outputPath;
     }
     request.lineEnd = command.crlf ? kListLineEnd.toByteArray() : QByteArrayLiteral("\n");
+    request.unique = command.unique;
+    // With names the count is theirs, known once they are read.
+    if (!request.names)
+        if (std::optional<TUsageError> error = UniqueRefused(request))
+            return *error;
     return request;
 }

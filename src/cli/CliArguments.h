@@ -37,6 +37,8 @@ struct TCliRequest {
     QByteArray outputPath;         // the file's path as given, byte for byte
     QByteArray lineEnd;            // of standard output; a file's lines end with CR LF
     TClassRule rule;
+    // No password twice in the list (--unique).
+    bool unique = false;
     // The longest password the settings make, in characters (a
     // passphrase's in bytes): what the output's blocks and rows are
     // measured by.
@@ -69,6 +71,13 @@ std::variant<TCliCommand, TUsageError> ParseCommandLine(const QList<QByteArray> 
 // The stored settings as the window shows them, each overridden by an option.
 std::variant<TCliRequest, TUsageError> MakeRequest(const TCliCommand &command,
                                                    const TStoredSettings &stored);
+
+// Why --unique cannot give the request's count: fewer different passwords
+// (or passphrases) than that, or so few that drawing the repeats again
+// would cost more than ten times the run without it. None without
+// --unique, and none for passphrases before their words are read; the
+// count must be the names' where there are names (ReadRequestNames).
+std::optional<TUsageError> UniqueRefused(const TCliRequest &request);
 
 // The text of --help, in the user's language, naming the file the
 // defaults are read from.

@@ -38,6 +38,7 @@ struct TCliCommand {
     bool everyClass = false;
     // At least so many characters of each class (--at-least).
     std::optional<TClassRule> atLeast;
+    bool unique = false; // no password twice in the list
     std::optional<TListFormat> format;
     std::optional<QString> names; // --names as given ("-": standard input)
     QByteArray namesPath;         // and byte for byte

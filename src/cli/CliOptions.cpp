@@ -256,6 +256,9 @@ constexpr TCliOption kOptions[] = {
                                      "each password: class letters, each with a count,\n"
                                      "apart by commas (for example d2,s1)"),
      ReadAtLeast, false, "every-class"},
+    {"unique", "", "",
+     QT_TRANSLATE_NOOP("SortenaCli", "no password (or passphrase) twice in the list"),
+     Flag<&TCliCommand::unique>},
     {"words", "w", "N",
      QT_TRANSLATE_NOOP("SortenaCli", "passphrases of N words (3 to 20) in place of\n"
                                      "passwords, from the EFF's large word list"),

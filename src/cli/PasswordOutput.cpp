@@ -5,6 +5,7 @@
 #include "cli/NameList.h"
 #include "cli/SheetRows.h"
 #include "engine/Passphrase.h"
+#include "engine/UniqueDestination.h"
 #include "engine/generator.h"
 #include "runtime/CodePage.h"
 #include "runtime/FilePath.h"
@@ -39,18 +40,25 @@ TListRows Rows(const TCliRequest &request, const TNameList *names, QByteArrayVie
 
 // Makes the request's passwords (or passphrases) a block at a time into
 // one list, handing each block to `take`; stops where `take` returns false.
+// With --unique every block goes through one destination that drops what
+// any block before held, so the whole run has no repeat.
 template <class Take> bool MakeBlocks(const TCliRequest &request, Take &&take) {
     TPassSettings settings = request.settings;
     const auto block = std::int32_t(kBlockBytes / (request.longest + 2));
     TPasswordList list;
+    std::optional<TUniqueDestination> unique;
+    if (request.unique)
+        unique.emplace(list, qsizetype(request.count));
+    TPasswordDestination &destination =
+        unique ? static_cast<TPasswordDestination &>(*unique) : list;
     for (std::int64_t left = request.count; left > 0;) {
         const auto now = std::int32_t(std::min<std::int64_t>(left, block));
         list.Clear();
         if (request.passphrase) {
-            CreatePassphrases(*request.passphrase, *request.words, now, list);
+            CreatePassphrases(*request.passphrase, *request.words, now, destination);
         } else {
             settings.Output = now;
-            CreatePasswords(settings, list, request.rule);
+            CreatePasswords(settings, destination, request.rule);
         }
         if (!take(list))
             return false;

@@ -63,6 +63,9 @@ TExitStatus Run(const QList<QByteArray> &arguments) {
     const std::optional<TNameList> &list = std::get<std::optional<TNameList>>(names);
     if (list)
         request.count = list->Count();
+    // Now that the count and the words are known.
+    if (const std::optional<TUsageError> error = UniqueRefused(request))
+        return Usage(*error);
     return WritePasswords(request, list ? &*list : nullptr);
 }
 

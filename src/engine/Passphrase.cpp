@@ -42,7 +42,9 @@ void Frame(const TPassphraseSettings &settings, const TWordList &list, qsizetype
     const auto longest = std::size_t(LongestPassphrase(settings, list));
     TPasswordBuffer<char, Slack> buffer(longest);
     const TSlackSpan<char, Slack> room = buffer.First(longest);
-    for (qsizetype made = destination.Count(); made < count; ++made) {
+    // Until the destination holds them, not for so many: one that drops a
+    // repeat (TUniqueDestination) has the run draw again.
+    while (destination.Count() < count) {
         char *out = word(room.data(), draw());
         for (std::int32_t w = 1; w < settings.words; ++w)
             out = word(separate(out), draw());

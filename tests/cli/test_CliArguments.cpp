@@ -174,6 +174,20 @@ private slots:
         row("more rows than a sheet holds", true, "-f xlsx -n 1048576 -o book.xlsx",
             "A worksheet holds 1048575 rows beside its header row: --format xlsx cannot hold "
             "1048576 passwords.");
+        row("unique, more than the settings make", true, "-c d -x 23456789 -l 8 -n 257 --unique",
+            "These settings make 256 different passwords: --unique cannot give 257.");
+        row("unique, every one of them", true, "-c d -x 23456789 -l 8 -n 256 --unique",
+            "These settings make 256 different passwords, too few to draw 256 without a repeat "
+            "in reasonable time: --unique gives at most 255 with them.");
+        // Two digits and two letters, the letters drawn far more seldom,
+        // so that the list repeats as one of 15495 equally likely passwords
+        // would; every password with both.
+        row("unique, unequal chances under a rule", true,
+            "--unique -e -c dl -x 23456789cdefghijklmnopqrstuvwxyz -l 8 -n 19877",
+            "These settings make 65024 different passwords, too few to draw 19877 without a "
+            "repeat in reasonable time: --unique gives at most 19876 with them.");
+        row("entropy with unique", true, "--entropy --unique",
+            "--entropy makes no passwords: leave out --unique.");
         row("a byte-order mark on lines", true, "--bom", "--bom goes with --format csv or tsv.");
         row("a byte-order mark on JSON", true, "--bom -f json",
             "--bom goes with --format csv or tsv.");
@@ -315,6 +329,60 @@ private slots:
         const auto empty = std::get<TCliRequest>(Read("-w 3 --separator=", Stored(true)));
         QCOMPARE(empty.passphrase, (TPassphraseSettings{3, ""}));
         QVERIFY(!std::get<TCliRequest>(Read("-n 3", Stored(true))).passphrase);
+    }
+
+    // --unique with passphrases and with names: refused once the words or
+    // the names are known, by the number of them. Three words make 27
+    // passphrases of three.
+    void uniqueOnceKnown_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("names");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("passphrases, more than they make")
+            << QStringLiteral("-w 3 --unique -n 28") << 0
+            << QStringLiteral("These settings make 27 different passphrases: --unique cannot "
+                              "give 28.");
+        QTest::newRow("passphrases, every one of them")
+            << QStringLiteral("-w 3 --unique -n 27") << 0
+            << QStringLiteral("These settings make 27 different passphrases, too few to draw 27 "
+                              "without a repeat in reasonable time: --unique gives at most 26 "
+                              "with them.");
+        QTest::newRow("passphrases, all but one")
+            << QStringLiteral("-w 3 --unique -n 26") << 0 << QString();
+        QTest::newRow("names, more than the passwords")
+            << QStringLiteral("-c d -x 23456789 -l 8 -f csv --unique") << 257
+            << QStringLiteral("These settings make 256 different passwords: --unique cannot "
+                              "give 257.");
+        QTest::newRow("names, fewer than the passwords")
+            << QStringLiteral("-c d -x 23456789 -l 8 -f csv --unique") << 200 << QString();
+    }
+    void uniqueOnceKnown() {
+        QFETCH(QString, line);
+        QFETCH(int, names);
+        QFETCH(QString, error);
+        QTemporaryDir folder;
+        const QString words = folder.filePath(QStringLiteral("words.txt"));
+        QFile file(words);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("ねこ\ndog\nemu\n");
+        file.close();
+        QString full = line;
+        if (line.startsWith(u"-w"))
+            full += QStringLiteral(" --wordlist ") + words;
+        else
+            full += QStringLiteral(" --names names.txt");
+        const auto command = std::get<TCliCommand>(ParseCommandLine(Line(full.toUtf8())));
+        auto made = MakeRequest(command, Stored(true));
+        // Nothing is refused before the count is known.
+        QVERIFY(std::holds_alternative<TCliRequest>(made));
+        auto &request = std::get<TCliRequest>(made);
+        QVERIFY(!ReadRequestWords(request));
+        if (names > 0)
+            request.count = names;
+        const std::optional<TUsageError> refused = UniqueRefused(request);
+        QCOMPARE(refused.has_value(), !error.isEmpty());
+        if (refused)
+            QCOMPARE(refused->message, error);
     }
 
     // --entropy: the strength of the request's settings, in bits with two

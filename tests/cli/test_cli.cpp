@@ -302,7 +302,7 @@ private slots:
             QCOMPARE(line.size(), 8);
             QList<int> classes(4);
             for (const char c : line)
-                ++classes[ClassOfAscii[std::size_t(c)]];
+                ++classes[ClassOfAscii[std::size_t(static_cast<unsigned char>(c))]];
             for (qsizetype c = 0; c < 4; ++c)
                 QVERIFY2(classes[c] >= atLeast[c], line.constData());
         }
@@ -401,6 +401,90 @@ private slots:
             for (const QChar c : sheet.rows[i + 1][1])
                 QVERIFY(Chars(SymbolChars).contains(c));
         }
+    }
+
+    // --unique: no password twice in the list, in every format, with
+    // names, of passphrases from a few words, and over several blocks from
+    // settings whose plain lists repeat many times (30,000 of 65,536 over
+    // three blocks repeat about 6,800 times). The passwords are each row's
+    // last column, past a header ("password").
+    void uniqueLists_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("names");
+        const QStringList codes{QStringLiteral("-c"), QStringLiteral("d"),
+                                QStringLiteral("-l"), QStringLiteral("8"),
+                                QStringLiteral("-n"), QStringLiteral("50000")};
+        const QStringList binary{QStringLiteral("-c"), QStringLiteral("d"),
+                                 QStringLiteral("-x"), QStringLiteral("23456789"),
+                                 QStringLiteral("-l"), QStringLiteral("8"),
+                                 QStringLiteral("-n"), QStringLiteral("200")};
+        const QStringList phrases{QStringLiteral("-w"),         QStringLiteral("3"),
+                                  QStringLiteral("--wordlist"), QStringLiteral("WORDS"),
+                                  QStringLiteral("-n"),         QStringLiteral("150")};
+        QTest::newRow("50,000 eight-digit codes") << codes << 50000 << "lines" << false;
+        QTest::newRow("over three blocks")
+            << QStringList{QStringLiteral("-c"),       QStringLiteral("d"),    QStringLiteral("-x"),
+                           QStringLiteral("23456789"), QStringLiteral("-l"),   QStringLiteral("16"),
+                           QStringLiteral("-n"),       QStringLiteral("30000")}
+            << 30000 << "lines" << false;
+        for (const char *format : {"csv", "tsv", "json", "xlsx"})
+            QTest::addRow("200 of 256, %s", format) << binary << 200 << format << false;
+        QTest::newRow("200 of 256, names, csv") << binary << 200 << "csv" << true;
+        QTest::newRow("150 of 216 passphrases") << phrases << 150 << "lines" << false;
+        QTest::newRow("150 of 216 passphrases, names, xlsx") << phrases << 150 << "xlsx" << true;
+    }
+    void uniqueLists() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, count);
+        QFETCH(QString, format);
+        QFETCH(bool, names);
+        const QString words = cli_.folder.filePath(QStringLiteral("words.txt"));
+        WriteAll(words, "ねこ\ndog\nemu\nyak\nfox\nowl\n");
+        arguments.replaceInStrings(QStringLiteral("WORDS"), words);
+        arguments << QStringLiteral("--unique") << QStringLiteral("-f") << format;
+        if (names) {
+            QByteArray list;
+            for (int i = 0; i < count; ++i)
+                list += "name " + QByteArray::number(i) + '\n';
+            const QString file = cli_.folder.filePath(QStringLiteral("names.txt"));
+            WriteAll(file, list);
+            arguments << QStringLiteral("--names") << file;
+            // The names' count, not the stored one.
+            arguments.removeAt(arguments.indexOf(QStringLiteral("-n")) + 1);
+            arguments.removeAt(arguments.indexOf(QStringLiteral("-n")));
+        }
+        const QString book = cli_.folder.filePath(QStringLiteral("book.xlsx"));
+        if (format == u"xlsx")
+            arguments << QStringLiteral("-o") << book;
+        const TRun run = Run(arguments);
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+        QList<QStringList> rows;
+        if (format == u"xlsx") {
+            const TZipArchive archive = ReadZip(ReadAll(book));
+            QVERIFY2(archive.fault.isEmpty(), qPrintable(archive.fault));
+            const TReadSheet sheet = ReadSheet(archive.entries.last().content);
+            QVERIFY2(sheet.fault.isEmpty(), qPrintable(sheet.fault));
+            rows = sheet.rows;
+        } else if (format == u"json") {
+            for (const QJsonValue value : QJsonDocument::fromJson(run.out).array())
+                rows.append({value.isObject()
+                                 ? value.toObject().value(QStringLiteral("password")).toString()
+                                 : value.toString()});
+        } else {
+            const QString separator = format == u"tsv" ? QStringLiteral("\t") : QStringLiteral(",");
+            for (const QString &line : QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts))
+                rows.append(format == u"lines" ? QStringList{line.trimmed()}
+                                               : line.trimmed().split(separator));
+        }
+        QSet<QString> passwords;
+        for (const QStringList &row : rows)
+            if (row.constLast() != u"password")
+                passwords.insert(row.constLast());
+        QCOMPARE(passwords.size(), count);
+        QCOMPARE(rows.size(), count + int(format == u"xlsx" || (names && format != u"json")));
     }
 
     // A CSV starts with the byte-order mark on Windows (and with --bom
