@@ -35,50 +35,43 @@ static_assert(std::numeric_limits<long double>::digits >= 64 &&
                   std::numeric_limits<long double>::max_exponent >= 16384,
               "the class counts' tables need an extended long double");
 
-// 32 bits of the source, drawn exactly as two 16-bit draws.
-template <class Source> std::uint32_t Word(Source &source) {
-    const std::uint32_t high = source.RandomBelow(0x10000);
-    return (high << 16) | source.RandomBelow(0x10000);
+// 32 bits, drawn exactly as two 16-bit draws.
+template <class Below> std::uint32_t Word(Below &below) {
+    const std::uint32_t high = below(0x10000);
+    return (high << 16) | below(0x10000);
 }
 
-// The draws of the places and characters from the program's generator,
-// read through a pointer of the draw's own: RandomBelow's draws of bounds up
-// to 256, a byte each (mapped as RandomBelow maps them, the same draws),
-// larger ones through RandomBelow. Where it read to is handed back when it
-// ends; the run's reader of passes wipes what was read of the last block.
-class TByteDraws {
-    // RandomBelow's rejection threshold of each bound up to 256.
-    static constexpr std::array<std::uint16_t, 0x101> kThresholds = [] {
-        std::array<std::uint16_t, 0x101> thresholds{};
-        for (std::uint32_t n = 1; n <= 0x100; ++n)
-            thresholds[n] = std::uint16_t((0x100 - n) % n);
-        return thresholds;
-    }();
-
+// RandomBelow's draws from the program's generator read through a pointer
+// of the draw's own, the same draws: raw words of the width RandomBelow
+// takes for the bound (little-endian, the bytes too few for one at a
+// block's end skipped), mapped as it maps them. Where it read to is handed
+// back when it ends; the run's reader of passes wipes what was read of the
+// last block, and each block is overwritten by the next.
+class TKeystreamBelow {
 public:
-    explicit TByteDraws(runtime::TChaChaRandom &random) : random_(random), next_(random.Next()) {}
-    ~TByteDraws() { random_.Consume(next_); }
-    TByteDraws(const TByteDraws &) = delete;
-    TByteDraws &operator=(const TByteDraws &) = delete;
+    explicit TKeystreamBelow(runtime::TChaChaRandom &random)
+        : random_(random), next_(random.Next()) {}
+    ~TKeystreamBelow() { random_.Consume(next_); }
+    TKeystreamBelow(const TKeystreamBelow &) = delete;
+    TKeystreamBelow &operator=(const TKeystreamBelow &) = delete;
 
     std::uint32_t operator()(std::uint32_t n) {
-        if (n > 0x100) {
-            random_.Consume(next_);
-            const std::uint32_t drawn = random_.RandomBelow(n);
-            next_ = random_.Next();
-            return drawn;
-        }
-        std::uint32_t product = Byte() * n;
-        while ((product & 0xff) < kThresholds[n])
-            product = Byte() * n;
-        return product >> 8;
+        if (n <= 0x100)
+            return runtime::UniformBelow<8>(n, [this] { return Word<1>(); });
+        if (n <= 0x10000)
+            return runtime::UniformBelow<16>(n, [this] { return Word<2>(); });
+        return runtime::UniformBelow<32>(n, [this] { return Word<4>(); });
     }
 
 private:
-    std::uint32_t Byte() {
-        if (next_ == random_.End())
+    template <std::size_t Bytes> std::uint32_t Word() {
+        if (std::size_t(random_.End() - next_) < Bytes)
             next_ = random_.NextBlock();
-        return *next_++;
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < Bytes; ++i)
+            value |= std::uint32_t(next_[i]) << (8 * i);
+        next_ += Bytes;
+        return value;
     }
 
     runtime::TChaChaRandom &random_;
@@ -157,8 +150,8 @@ bool TCountedDraw::IsDirect(std::int32_t length) const {
            (lengths_ == TLengths::Every || holds_[std::size_t(length)] < kDirectBelow);
 }
 
-template <class Source>
-TCountedDraw::TDrawnCounts TCountedDraw::DrawCounts(Source &source, std::int32_t length) const {
+template <class Below>
+TCountedDraw::TDrawnCounts TCountedDraw::DrawCounts(Below &below, std::int32_t length) const {
     TDrawnCounts drawn;
     do {
         drawn = TDrawnCounts{};
@@ -166,7 +159,7 @@ TCountedDraw::TDrawnCounts TCountedDraw::DrawCounts(Source &source, std::int32_t
         for (std::size_t stage = 0; stage + 1 < classes_.size(); ++stage) {
             const TCountTable &table = Table(stage, left);
             const std::uint32_t total = table.upTo.back();
-            const std::uint32_t at = source.RandomBelow(total);
+            const std::uint32_t at = below(total);
             const auto i = std::size_t(std::upper_bound(table.upTo.begin(), table.upTo.end(), at) -
                                        table.upTo.begin());
             drawn.weights[stage] = table.upTo[i] - (i == 0 ? 0 : table.upTo[i - 1]);
@@ -177,7 +170,7 @@ TCountedDraw::TDrawnCounts TCountedDraw::DrawCounts(Source &source, std::int32_t
             left -= count;
         }
         drawn.counts[classes_.back()] = left;
-    } while (!Accepted(source, length, drawn));
+    } while (!Accepted(below, length, drawn));
     return drawn;
 }
 
@@ -199,23 +192,22 @@ void TCountedDraw::Place(const TByClass<std::int32_t> &counts, Char *password, s
 
 template <class Source, class Char>
 void TCountedDraw::Draw(Source &source, Char *password, std::int32_t length) const {
-    const TDrawnCounts drawn = DrawCounts(source, length);
-    if constexpr (std::is_same_v<Source, runtime::TChaChaRandom>) {
-        TByteDraws below(source);
-        Place(drawn.counts, password, length, below);
-    } else {
-        Place(drawn.counts, password, length,
-              [&source](std::uint32_t n) { return source.RandomBelow(n); });
-    }
+    const auto run = [&](auto &&below) {
+        Place(DrawCounts(below, length).counts, password, length, below);
+    };
+    if constexpr (std::is_same_v<Source, runtime::TChaChaRandom>)
+        run(TKeystreamBelow(source));
+    else
+        run([&source](std::uint32_t n) { return source.RandomBelow(n); });
 }
 
-template <class Source>
-bool TCountedDraw::Accepted(Source &source, std::int32_t length, const TDrawnCounts &drawn) const {
-    std::uint32_t word = Word(source);
+template <class Below>
+bool TCountedDraw::Accepted(Below &below, std::int32_t length, const TDrawnCounts &drawn) const {
+    std::uint32_t word = Word(below);
     if (!exactOnly_) {
         // The acceptance probability is the counts' probabilities over the
         // tables' shares, which the ratios hold, over C's margin.
-        const long double scaled = std::ldexp(drawn.ratio / (1 + kBoundMargin), 32);
+        const long double scaled = drawn.ratio / (1 + kBoundMargin) * 0x1p32L;
         if (word + 1.0L <= scaled * (1 - kDecisionMargin))
             return true;
         if (word >= scaled * (1 + kDecisionMargin))
@@ -258,7 +250,7 @@ bool TCountedDraw::Accepted(Source &source, std::int32_t length, const TDrawnCou
         if (drawnWords * bottom >= top)
             return false;
         drawnWords <<= 32;
-        drawnWords += Word(source);
+        drawnWords += Word(below);
     }
 }
 

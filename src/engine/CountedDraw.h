@@ -76,9 +76,10 @@ private:
         TByClass<std::uint32_t> totals{};
         long double ratio = 1;
     };
-    template <class Source>
-    bool Accepted(Source &source, std::int32_t length, const TDrawnCounts &drawn) const;
-    template <class Source> TDrawnCounts DrawCounts(Source &source, std::int32_t length) const;
+    // Each draws through `below(n)`, RandomBelow's draws.
+    template <class Below>
+    bool Accepted(Below &below, std::int32_t length, const TDrawnCounts &drawn) const;
+    template <class Below> TDrawnCounts DrawCounts(Below &below, std::int32_t length) const;
     // The characters of the counts and their places.
     template <class Char, class Below>
     void Place(const TByClass<std::int32_t> &counts, Char *password, std::int32_t length,

@@ -239,10 +239,18 @@ private slots:
             settings.Output = std::int32_t(1 + below(60));
             if (!HasUsableChars(settings))
                 continue;
-            // Every chosen class in each password, where the settings allow it.
+            // Every chosen class in each password, or a few characters of
+            // some, where the settings allow it: rules most drawn passwords
+            // hold, drawn again, and rules few hold, drawn directly.
             TClassRule rule;
-            if (below(2) != 0 && !WhyRuleCannotHold(settings, EveryChosenClass(settings)))
+            if (below(3) == 1)
                 rule = EveryChosenClass(settings);
+            else if (below(2) == 1)
+                for (std::int32_t &least : rule.atLeast)
+                    least = std::int32_t(
+                        below(1 + std::uint32_t(std::max(DrawnLengths(settings).first, 0)) / 3));
+            if (WhyRuleCannotHold(settings, rule))
+                rule = {};
             unsigned char key[runtime::TChaChaRandom::kKeyBytes];
             for (unsigned char &byte : key)
                 byte = (unsigned char)(draw());
