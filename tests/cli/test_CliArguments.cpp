@@ -48,6 +48,8 @@ double AtLeastTwoDigitsAndASymbol() {
     const double sizes[] = {26, 26, 10, 32};
     double holds = 0;
     double logSum = 0;
+    // Every split of the 8 characters: l, u, at least 2 digits, the rest
+    // symbols (at least 1).
     for (int l = 0; l <= 8; ++l)
         for (int u = 0; l + u <= 8; ++u)
             for (int d = 2; l + u + d <= 7; ++d) {
@@ -66,6 +68,8 @@ double AtLeastTwoDigitsAndASymbol() {
                 holds += passwords * std::exp2(logP);
                 logSum += passwords * std::exp2(logP) * logP;
             }
+    if (!(holds > 0))
+        return 0; // no split: the test then fails on the value
     return std::log2(holds) - logSum / holds;
 }
 

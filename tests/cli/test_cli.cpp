@@ -2,6 +2,7 @@
 // in a folder of its own, with or without the window's settings file beside
 // it.
 #include "engine/CharClasses.h"
+#include "support/ClassLetters.h"
 #include "support/CliRun.h"
 #include "support/FileAccess.h"
 #include "support/Files.h"
@@ -302,7 +303,7 @@ private slots:
             QCOMPARE(line.size(), 8);
             QList<int> classes(4);
             for (const char c : line)
-                ++classes[ClassOfAscii[std::size_t(static_cast<unsigned char>(c))]];
+                ++classes[qsizetype(ClassOf(char16_t(static_cast<unsigned char>(c))))];
             for (qsizetype c = 0; c < 4; ++c)
                 QVERIFY2(classes[c] >= atLeast[c], line.constData());
         }

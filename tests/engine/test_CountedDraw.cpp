@@ -39,7 +39,7 @@ TClassRule Rule(const TAtLeast &atLeast) {
 TCounts CountsOf(const QString &password) {
     TCounts counts{};
     for (const QChar ch : password)
-        ++counts[std::size_t(ClassOfAscii[ch.unicode()])];
+        ++counts[ClassOf(ch.unicode())];
     return counts;
 }
 
@@ -228,7 +228,7 @@ private slots:
         for (qint64 i = 0; i < kDraws; ++i) {
             direct.Draw(random, password, 8);
             for (int at = 0; at < 8; ++at) {
-                const int c = ClassOfAscii[std::size_t(password[at])];
+                const int c = int(ClassOf(char16_t(static_cast<unsigned char>(password[at]))));
                 ++positions[{at, c, 0, 0}];
                 ++characters[{password[at], 0, 0, 0}];
                 perClass[std::size_t(c)] += 1;

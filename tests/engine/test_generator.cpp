@@ -1,5 +1,6 @@
 #include "engine/CharClasses.h"
 #include "engine/generator.h"
+#include "support/ClassLetters.h"
 #include "support/ScriptedRandom.h"
 #include "support/StringListDestination.h"
 
@@ -32,7 +33,7 @@ QStringList Run(const TPassSettings &settings, runtime::TRandomSource &source,
 std::array<qint64, 4> ClassCounts(const QString &text) {
     std::array<qint64, 4> counts{};
     for (const QChar ch : text)
-        ++counts[std::size_t(ClassOfAscii[ch.unicode()])];
+        ++counts[ClassOf(ch.unicode())];
     return counts;
 }
 

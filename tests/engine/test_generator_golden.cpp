@@ -275,7 +275,7 @@ private slots:
                 CreatePasswords(settings, list, random, rule);
                 if (Passwords(list) != expected || NextDraws(random) != expectedNext)
                     QFAIL(qPrintable(
-                        QStringLiteral("seed %1, passes ahead %2, every class %3: the run differs")
+                        QStringLiteral("seed %1, passes ahead %2, a class rule %3: the run differs")
                             .arg(seed)
                             .arg(ahead)
                             .arg(!rule.IsDrawAlone())));

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "engine/CharClasses.h"
 #include "engine/PassSettings.h"
 
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 // Settings that choose the classes named by sortena-cli's letters (l u d s)
@@ -16,4 +19,9 @@ inline TPassSettings ClassLetters(const char *letters, const QString &excluded) 
     s.Char4 = std::strchr(letters, 's') != nullptr;
     s.ExclusionChar = excluded;
     return s;
+}
+
+// The class number of a class character (l u d s: 0 to 3).
+inline std::size_t ClassOf(char16_t ch) {
+    return std::size_t(static_cast<std::uint8_t>(ClassOfAscii[ch]));
 }
