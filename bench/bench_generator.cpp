@@ -163,8 +163,11 @@ const TRuleCase kRuleCases[] = {
     {"luds", "", 128, {{40, 40, 40, 0}}},
     // Every class of 8 with all lowercase letters but one left out.
     {"luds", "bcdefghijklmnopqrstuvwxyz", 8, {{1, 1, 1, 1}}},
-    // The hardest found.
-    {"luds", "", 128, {{0, 0, 36, 0}}},
+    // The hardest found: two lowercase letters, four digits and four
+    // symbols of 16, held by about one drawn password in four, so drawn
+    // again nearly four times; the rules held by fewer, drawn directly, take
+    // less.
+    {"luds", "", 16, {{2, 0, 4, 4}}},
 };
 
 void BM_CreatePasswordsAtLeast(benchmark::State &state) {
@@ -395,7 +398,7 @@ int main(int argc, char **argv) {
           "BM_CreatePasswordsAtLeast/2/1/real_time", "BM_CreatePasswordsAtLeast/2/0/real_time"},
          {"--at-least, every class, 8, one lowercase letter left / without it",
           "BM_CreatePasswordsAtLeast/3/1/real_time", "BM_CreatePasswordsAtLeast/3/0/real_time"},
-         {"--at-least, the hardest found: 36 digits of luds, 128 / without it",
+         {"--at-least, the hardest found: l2,d4,s4 of luds, 16 / without it",
           "BM_CreatePasswordsAtLeast/4/1/real_time", "BM_CreatePasswordsAtLeast/4/0/real_time"},
          {"BM_CreatePasswordsWithoutBlockPasses/50000/128 / BM_Keystream/50000/128",
           "BM_CreatePasswordsWithoutBlockPasses/50000/128/real_time",

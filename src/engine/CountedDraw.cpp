@@ -24,9 +24,10 @@ constexpr long double kBoundMargin = 0x1p-16L;
 // than the error of the products and sums it is worked out from (about
 // 2^-50 of it at the longest).
 constexpr long double kDecisionMargin = 0x1p-24L;
-// Below a quarter a rule is drawn directly: drawing again would cost more
-// than four passwords each.
-constexpr long double kDirectBelow = 0.25L;
+// Below one in two a rule is drawn directly: drawing again would cost more
+// than two passwords each, and a direct draw costs about as much as four
+// or five (bench_generator).
+constexpr long double kDirectBelow = 0.5L;
 
 // The products and sums of probabilities that the tables are worked out
 // from may be far smaller than the smallest double: 2^-2000 and less for

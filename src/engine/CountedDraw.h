@@ -34,7 +34,7 @@
 
 class TCountedDraw {
 public:
-    // The lengths drawn so: where fewer than one drawn password in four
+    // The lengths drawn so: where fewer than one drawn password in two
     // holds the rule, or every length (for tests that hold the two ways of
     // drawing to each other).
     enum class TLengths { SeldomHeld, Every };
