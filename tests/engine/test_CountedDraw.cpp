@@ -21,15 +21,6 @@ namespace {
 using TCounts = std::array<int, 4>;
 using TAtLeast = QList<int>;
 
-TPassSettings Settings(const char *classes, const QString &excluded, int start, int end = 0) {
-    TPassSettings s = ClassLetters(classes, excluded);
-    s.LengthKind = end == 0 ? 0 : 1;
-    s.PasswordLengthFixed = start;
-    s.PasswordLengthStart = start;
-    s.PasswordLengthEnd = end;
-    return s;
-}
-
 TClassRule Rule(const TAtLeast &atLeast) {
     TClassRule rule;
     std::copy(atLeast.begin(), atLeast.end(), rule.atLeast.begin());
@@ -169,14 +160,14 @@ private slots:
         QTest::addColumn<TAtLeast>("atLeast");
         QTest::addColumn<bool>("redrawnToo");
         QTest::newRow("luds, 8, two digits and a symbol")
-            << Settings("luds", {}, 8) << TAtLeast{0, 0, 2, 1} << true;
+            << ClassSettings("luds", {}, 8) << TAtLeast{0, 0, 2, 1} << true;
         QTest::newRow("lds, all lowercase but a left out, 10, a letter and three symbols")
-            << Settings("lds", QStringLiteral("bcdefghijklmnopqrstuvwxyz"), 10)
+            << ClassSettings("lds", QStringLiteral("bcdefghijklmnopqrstuvwxyz"), 10)
             << TAtLeast{1, 0, 0, 3} << true;
         QTest::newRow("luds, 8, seven digits (one drawn password in 2,600)")
-            << Settings("luds", {}, 8) << TAtLeast{0, 0, 7, 0} << false;
+            << ClassSettings("luds", {}, 8) << TAtLeast{0, 0, 7, 0} << false;
         QTest::newRow("luds, 128, forty of three classes")
-            << Settings("luds", {}, 128) << TAtLeast{40, 40, 40, 0} << false;
+            << ClassSettings("luds", {}, 128) << TAtLeast{40, 40, 40, 0} << false;
     }
     void countsFollowTheConditionedDraw() {
         QFETCH(TPassSettings, settings);
@@ -215,7 +206,7 @@ private slots:
     // alike and its characters are each class's alike: each position's
     // class, and each character, as often as the counts have them.
     void positionsAndCharactersAlike() {
-        const TPassSettings settings = Settings("luds", QStringLiteral("0!"), 8);
+        const TPassSettings settings = ClassSettings("luds", QStringLiteral("0!"), 8);
         const TAtLeast atLeast{0, 0, 6, 1};
         const TCountedDraw direct(settings, Rule(atLeast));
         QVERIFY(direct.IsDirect(8));
@@ -256,13 +247,15 @@ private slots:
     void wholeNumbersDecideAlike_data() {
         QTest::addColumn<TPassSettings>("settings");
         QTest::addColumn<TAtLeast>("atLeast");
-        QTest::newRow("luds, 8, seven digits") << Settings("luds", {}, 8) << TAtLeast{0, 0, 7, 0};
+        QTest::newRow("luds, 8, seven digits")
+            << ClassSettings("luds", {}, 8) << TAtLeast{0, 0, 7, 0};
         QTest::newRow("luds, look-alikes left out, range 9 to 20, two of each")
-            << Settings("luds", QString::fromUtf16(SimilarChars.data(), SimilarChars.size()), 9, 21)
+            << ClassSettings("luds", QString::fromUtf16(SimilarChars.data(), SimilarChars.size()),
+                             9, 21)
             << TAtLeast{2, 2, 2, 2};
         QTest::newRow("ls, all symbols but ! left out, 128, a hundred symbols")
-            << Settings("ls", QString::fromUtf16(SymbolChars.data() + 1, SymbolChars.size() - 1),
-                        128)
+            << ClassSettings(
+                   "ls", QString::fromUtf16(SymbolChars.data() + 1, SymbolChars.size() - 1), 128)
             << TAtLeast{0, 0, 0, 100};
     }
     void wholeNumbersDecideAlike() {

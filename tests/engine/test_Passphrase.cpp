@@ -3,6 +3,7 @@
 // fail by chance), the built-in list, the word cases and the strength.
 #include "engine/DefaultWords.h"
 #include "engine/Passphrase.h"
+#include "support/PlainSource.h"
 #include "support/ScriptedRandom.h"
 #include "support/StringListDestination.h"
 
@@ -36,17 +37,6 @@ double ChiSquaredBound(double freedom) {
     const double v = 2.0 / (9.0 * freedom);
     return freedom * std::pow(1.0 - v + z * std::sqrt(v), 3.0);
 }
-
-// The program's generator seen as a plain source: every draw through
-// RandomBelow.
-class TPlainSource final : public runtime::TRandomSource {
-public:
-    explicit TPlainSource(runtime::TChaChaRandom &random) : random_(random) {}
-    std::uint32_t RandomBelow(std::uint32_t n) override { return random_.RandomBelow(n); }
-
-private:
-    runtime::TChaChaRandom &random_;
-};
 
 double ChiSquared(const std::vector<qint64> &seen, double expected) {
     double sum = 0;

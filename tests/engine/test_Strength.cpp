@@ -15,15 +15,6 @@
 
 namespace {
 
-TPassSettings Settings(const char *classes, const QString &excluded, int start, int end = 0) {
-    TPassSettings s = ClassLetters(classes, excluded);
-    s.LengthKind = end == 0 ? 0 : 1;
-    s.PasswordLengthFixed = start;
-    s.PasswordLengthStart = start;
-    s.PasswordLengthEnd = end;
-    return s;
-}
-
 // A chosen class as a draw sees it: its usable characters and the
 // probability of each at a position. A pass keeps a character with
 // probability 1/4 * 1/size, so each is worth 1/size before normalising.
@@ -189,7 +180,7 @@ private slots:
     // The draw's own example: all four classes, 8 characters.
     void allClassesOfEight() {
         const std::optional<double> bits =
-            PasswordEntropyBits(Settings("luds", {}, 8), TClassRule{});
+            PasswordEntropyBits(ClassSettings("luds", {}, 8), TClassRule{});
         QVERIFY(bits);
         QCOMPARE(QString::number(*bits, 'f', 2), QStringLiteral("51.45"));
         // Per character: 2 bits for the class, then log2 of its size.
@@ -219,31 +210,31 @@ private slots:
                 QTest::newRow(qPrintable(QString::fromLatin1(name) + QLatin1String(rule)))
                     << s << (every ? EveryClass(s) : TAtLeast{0, 0, 0, 0}) << listed;
             };
-            row("luds, 8", Settings("luds", {}, 8), false);
-            row("luds, 128", Settings("luds", {}, 128), false);
-            row("luds, look-alikes left out, 20", Settings("luds", similar, 20), false);
+            row("luds, 8", ClassSettings("luds", {}, 8), false);
+            row("luds, 128", ClassSettings("luds", {}, 128), false);
+            row("luds, look-alikes left out, 20", ClassSettings("luds", similar, 20), false);
             row("luds, all lowercase but a left out, 8",
-                Settings("luds", allBut(LowerChars, "a"), 8), false);
-            row("lud, range 8 to 16", Settings("lud", {}, 8, 17), false);
-            row("ds, some left out, range 10 to 12", Settings("ds", QStringLiteral("0!?"), 10, 13),
-                false);
-            row("l, 12", Settings("l", {}, 12), false);
-            row("digits 0 1 9, 8", Settings("d", allBut(DigitChars, "019"), 8), true);
-            row("a b and 0, 8", Settings("ld", abAnd0, 8), true);
-            row("a b and 0, range 8 to 9", Settings("ld", abAnd0, 8, 10), true);
-            row("one of each class, 8", Settings("luds", one, 8), true);
+                ClassSettings("luds", allBut(LowerChars, "a"), 8), false);
+            row("lud, range 8 to 16", ClassSettings("lud", {}, 8, 17), false);
+            row("ds, some left out, range 10 to 12",
+                ClassSettings("ds", QStringLiteral("0!?"), 10, 13), false);
+            row("l, 12", ClassSettings("l", {}, 12), false);
+            row("digits 0 1 9, 8", ClassSettings("d", allBut(DigitChars, "019"), 8), true);
+            row("a b and 0, 8", ClassSettings("ld", abAnd0, 8), true);
+            row("a b and 0, range 8 to 9", ClassSettings("ld", abAnd0, 8, 10), true);
+            row("one of each class, 8", ClassSettings("luds", one, 8), true);
         }
         // Rules of more than one of a class.
         QTest::newRow("luds, 8, two digits and a symbol")
-            << Settings("luds", {}, 8) << TAtLeast{0, 0, 2, 1} << false;
+            << ClassSettings("luds", {}, 8) << TAtLeast{0, 0, 2, 1} << false;
         QTest::newRow("luds, 8, seven digits")
-            << Settings("luds", {}, 8) << TAtLeast{0, 0, 7, 0} << false;
+            << ClassSettings("luds", {}, 8) << TAtLeast{0, 0, 7, 0} << false;
         QTest::newRow("luds, 128, forty of three classes")
-            << Settings("luds", {}, 128) << TAtLeast{40, 40, 40, 0} << false;
+            << ClassSettings("luds", {}, 128) << TAtLeast{40, 40, 40, 0} << false;
         QTest::newRow("lus, look-alikes left out, range 8 to 20, three of two")
-            << Settings("lus", similar, 8, 21) << TAtLeast{0, 3, 0, 3} << false;
+            << ClassSettings("lus", similar, 8, 21) << TAtLeast{0, 3, 0, 3} << false;
         QTest::newRow("a b and 0, 8, three letters and two digits")
-            << Settings("ld", abAnd0, 8) << TAtLeast{3, 0, 2, 0} << true;
+            << ClassSettings("ld", abAnd0, 8) << TAtLeast{3, 0, 2, 0} << true;
     }
     void againstValuesWorkedOutHere() {
         QFETCH(TPassSettings, settings);
@@ -263,15 +254,15 @@ private slots:
         QTest::addColumn<TPassSettings>("settings");
         QTest::addColumn<TAtLeast>("atLeast");
         const TAtLeast none{0, 0, 0, 0};
-        QTest::newRow("no class") << Settings("", {}, 8) << none;
+        QTest::newRow("no class") << ClassSettings("", {}, 8) << none;
         QTest::newRow("every character left out")
-            << Settings("d", QStringLiteral("0123456789"), 8) << none;
+            << ClassSettings("d", QStringLiteral("0123456789"), 8) << none;
         QTest::newRow("a chosen class with none left, every class")
-            << Settings("ld", QStringLiteral("0123456789"), 8) << TAtLeast{1, 0, 1, 0};
+            << ClassSettings("ld", QStringLiteral("0123456789"), 8) << TAtLeast{1, 0, 1, 0};
         QTest::newRow("shorter than the classes, every class")
-            << Settings("luds", {}, 3) << TAtLeast{1, 1, 1, 1};
+            << ClassSettings("luds", {}, 3) << TAtLeast{1, 1, 1, 1};
         QTest::newRow("more digits than characters")
-            << Settings("luds", {}, 8) << TAtLeast{0, 0, 9, 0};
+            << ClassSettings("luds", {}, 8) << TAtLeast{0, 0, 9, 0};
     }
     void noneWhereNoRunCould() {
         QFETCH(TPassSettings, settings);

@@ -6,6 +6,7 @@
 #include "engine/Passphrase.h"
 #include "engine/UniqueDestination.h"
 #include "engine/generator.h"
+#include "support/PlainSource.h"
 #include "support/StringListDestination.h"
 
 #include <QtTest>
@@ -35,21 +36,12 @@ TWordList FourWords() {
     return list;
 }
 
-// The program's generator seen only as a random source.
-class TPlainSource final : public runtime::TRandomSource {
-public:
-    std::uint32_t RandomBelow(std::uint32_t n) override { return random_.RandomBelow(n); }
-
-private:
-    runtime::TChaChaRandom random_{kKey};
-};
-
 // A run of `count` into `destination`, from the fixed key, by keystream or
 // by draws one by one; a source lives as long as the run of blocks.
 struct TRuns {
     explicit TRuns(bool phrases) : passphrases(phrases) {}
     runtime::TChaChaRandom keystream{kKey};
-    TPlainSource plain;
+    TPlainSource plain{kKey};
     TWordList words = FourWords();
     bool passphrases;
 

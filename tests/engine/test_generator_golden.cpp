@@ -6,6 +6,7 @@
 #include "engine/passes/BlockPasses.h"
 #include "storage/PasswordList.h"
 #include "support/ClassLetters.h"
+#include "support/PlainSource.h"
 #include "support/StringListDestination.h"
 
 #include <QCryptographicHash>
@@ -39,17 +40,6 @@ TPassSettings Range(const char *classes, const QString &excluded, std::int32_t s
     s.PasswordLengthEnd = end;
     return s;
 }
-
-// The program's generator seen only as a random source, so that a run draws
-// through RandomBelow alone, one call a draw.
-class TPlainSource final : public runtime::TRandomSource {
-public:
-    explicit TPlainSource(runtime::TChaChaRandom &random) : random_(random) {}
-    std::uint32_t RandomBelow(std::uint32_t n) override { return random_.RandomBelow(n); }
-
-private:
-    runtime::TChaChaRandom &random_;
-};
 
 // Draws of every width after a run, to show where it left the stream.
 QList<std::uint32_t> NextDraws(runtime::TChaChaRandom &random) {

@@ -4,21 +4,11 @@
 #include "engine/generator.h"
 #include "storage/PasswordList.h"
 #include "support/FreedMemory.h"
+#include "support/PlainSource.h"
 
 #include <QtTest>
 
-namespace {
-
-// The program's generator seen only as a random source.
-class TPlainSource final : public runtime::TRandomSource {
-public:
-    std::uint32_t RandomBelow(std::uint32_t n) override { return random_.RandomBelow(n); }
-
-private:
-    runtime::TChaChaRandom random_;
-};
-
-} // namespace
+namespace {} // namespace
 
 class TestUniqueDestinationMemory : public QObject {
     Q_OBJECT

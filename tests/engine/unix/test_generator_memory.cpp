@@ -3,6 +3,7 @@
 #include "engine/generator.h"
 #include "storage/PasswordList.h"
 #include "support/FreedMemory.h"
+#include "support/PlainSource.h"
 
 #include <QtTest>
 
@@ -18,16 +19,6 @@ TPassSettings Settings(std::int32_t kind, std::int32_t first, std::int32_t secon
     s.Output = 50000;
     return s;
 }
-
-// The program's generator seen only as a random source: the run that draws
-// through RandomBelow alone.
-class TPlainSource final : public runtime::TRandomSource {
-public:
-    std::uint32_t RandomBelow(std::uint32_t n) override { return random_.RandomBelow(n); }
-
-private:
-    runtime::TChaChaRandom random_;
-};
 
 } // namespace
 
