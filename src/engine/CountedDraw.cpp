@@ -1,6 +1,7 @@
 #include "engine/CountedDraw.h"
 
 #include "engine/BigUnsigned.h"
+#include "engine/KeystreamDraws.h"
 #include "engine/PassSettings.h"
 #include "runtime/Random.h"
 
@@ -41,43 +42,6 @@ template <class Below> std::uint32_t Word(Below &below) {
     const std::uint32_t high = below(0x10000);
     return (high << 16) | below(0x10000);
 }
-
-// RandomBelow's draws from the program's generator read through a pointer
-// of the draw's own, the same draws: raw words of the width RandomBelow
-// takes for the bound (little-endian, the bytes too few for one at a
-// block's end skipped), mapped as it maps them. Where it read to is handed
-// back when it ends; the run's reader of passes wipes what was read of the
-// last block, and each block is overwritten by the next.
-class TKeystreamBelow {
-public:
-    explicit TKeystreamBelow(runtime::TChaChaRandom &random)
-        : random_(random), next_(random.Next()) {}
-    ~TKeystreamBelow() { random_.Consume(next_); }
-    TKeystreamBelow(const TKeystreamBelow &) = delete;
-    TKeystreamBelow &operator=(const TKeystreamBelow &) = delete;
-
-    std::uint32_t operator()(std::uint32_t n) {
-        if (n <= 0x100)
-            return runtime::UniformBelow<8>(n, [this] { return Word<1>(); });
-        if (n <= 0x10000)
-            return runtime::UniformBelow<16>(n, [this] { return Word<2>(); });
-        return runtime::UniformBelow<32>(n, [this] { return Word<4>(); });
-    }
-
-private:
-    template <std::size_t Bytes> std::uint32_t Word() {
-        if (std::size_t(random_.End() - next_) < Bytes)
-            next_ = random_.NextBlock();
-        std::uint32_t value = 0;
-        for (std::size_t i = 0; i < Bytes; ++i)
-            value |= std::uint32_t(next_[i]) << (8 * i);
-        next_ += Bytes;
-        return value;
-    }
-
-    runtime::TChaChaRandom &random_;
-    const unsigned char *next_;
-};
 
 } // namespace
 
@@ -197,7 +161,7 @@ void TCountedDraw::Draw(Source &source, Char *password, std::int32_t length) con
         Place(DrawCounts(below, length).counts, password, length, below);
     };
     if constexpr (std::is_same_v<Source, runtime::TChaChaRandom>)
-        run(TKeystreamBelow(source));
+        run(TKeystreamDraws(source, TKeystreamReader::TAtEnd::HandBack));
     else
         run([&source](std::uint32_t n) { return source.RandomBelow(n); });
 }

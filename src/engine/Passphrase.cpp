@@ -1,5 +1,6 @@
 #include "engine/Passphrase.h"
 
+#include "engine/KeystreamDraws.h"
 #include "engine/PasswordBuffer.h"
 
 #include <cmath>
@@ -87,60 +88,6 @@ void MakePassphrases(const TPassphraseSettings &settings, const TWordList &list,
         });
 }
 
-// The draws below `n` of the program's generator read from its keystream
-// through a pointer of the reader's own: the raw words that RandomBelow(n)
-// takes (of `Bits` bits, little-endian, the bytes too few for one at a
-// block's end skipped), mapped as UniformBelow maps them, so the same
-// draws: a raw word whose low part falls below UniformBelow's threshold is
-// drawn again, the threshold worked out once for the run.
-// What it read of the last block is wiped when it ends, however the run
-// ends; the blocks before are overwritten by their next.
-template <unsigned Bits> class TKeystreamDraws {
-public:
-    TKeystreamDraws(runtime::TChaChaRandom &random, std::uint32_t n)
-        : random_(random), n_(n), threshold_(((std::uint64_t(1) << Bits) - n) % n),
-          next_(random.Next()) {}
-    ~TKeystreamDraws() {
-        random_.Consume(next_);
-        random_.WipeConsumed();
-    }
-    TKeystreamDraws(const TKeystreamDraws &) = delete;
-    TKeystreamDraws &operator=(const TKeystreamDraws &) = delete;
-
-    std::uint32_t operator()() {
-        constexpr std::uint64_t kWords = std::uint64_t(1) << Bits;
-        std::uint64_t product = std::uint64_t(Word()) * n_;
-        while ((product & (kWords - 1)) < threshold_)
-            product = std::uint64_t(Word()) * n_;
-        return std::uint32_t(product >> Bits);
-    }
-
-private:
-    static constexpr std::size_t kBytes = Bits / 8;
-
-    std::uint32_t Word() {
-        if (std::size_t(random_.End() - next_) < kBytes)
-            next_ = random_.NextBlock();
-        std::uint32_t value = 0;
-        for (std::size_t i = 0; i < kBytes; ++i)
-            value |= std::uint32_t(next_[i]) << (8 * i);
-        next_ += kBytes;
-        return value;
-    }
-
-    runtime::TChaChaRandom &random_;
-    const std::uint32_t n_;
-    const std::uint64_t threshold_;
-    const unsigned char *next_;
-};
-
-template <unsigned Bits>
-void RunKeystream(const TPassphraseSettings &settings, const TWordList &list, qsizetype count,
-                  TPasswordDestination &destination, runtime::TChaChaRandom &random) {
-    TKeystreamDraws<Bits> draws(random, std::uint32_t(list.Count()));
-    MakePassphrases(settings, list, count, destination, draws);
-}
-
 } // namespace
 
 qsizetype LongestPassphrase(const TPassphraseSettings &settings, const TWordList &list) {
@@ -153,15 +100,16 @@ void CreatePassphrases(const TPassphraseSettings &settings, const TWordList &lis
         return;
     const auto words = std::uint32_t(list.Count());
     runtime::TChaChaRandom *keystream = source.Keystream();
-    if (!keystream)
+    if (!keystream) {
         MakePassphrases(settings, list, count, destination,
                         [&source, words] { return source.RandomBelow(words); });
-    else if (words <= 0x100)
-        RunKeystream<8>(settings, list, count, destination, *keystream);
-    else if (words <= 0x10000)
-        RunKeystream<16>(settings, list, count, destination, *keystream);
-    else
-        RunKeystream<32>(settings, list, count, destination, *keystream);
+    } else if (words <= 0x100) {
+        MakePassphrases(settings, list, count, destination, TKeystreamBelow<8>(*keystream, words));
+    } else if (words <= 0x10000) {
+        MakePassphrases(settings, list, count, destination, TKeystreamBelow<16>(*keystream, words));
+    } else {
+        MakePassphrases(settings, list, count, destination, TKeystreamBelow<32>(*keystream, words));
+    }
 }
 
 void CreatePassphrases(const TPassphraseSettings &settings, const TWordList &list, qsizetype count,
