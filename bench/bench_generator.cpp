@@ -151,23 +151,30 @@ BENCHMARK(BM_CreatePasswordsEveryClass)
 struct TRuleCase {
     const char *classes;
     const char *excluded;
+    // A fixed length, or with `end` above zero the lengths from `length` up
+    // to `end`, both included (-r).
     std::int32_t length;
+    std::int32_t end;
     TClassRule rule;
 };
 const TRuleCase kRuleCases[] = {
     // Two digits and a symbol of 8 (held by about six in ten).
-    {"luds", "", 8, {{0, 0, 2, 1}}},
+    {"luds", "", 8, 0, {{0, 0, 2, 1}}},
     // Seven digits of 8 (one in about 2,600).
-    {"luds", "", 8, {{0, 0, 7, 0}}},
+    {"luds", "", 8, 0, {{0, 0, 7, 0}}},
     // Forty of three classes in 128.
-    {"luds", "", 128, {{40, 40, 40, 0}}},
+    {"luds", "", 128, 0, {{40, 40, 40, 0}}},
     // Every class of 8 with all lowercase letters but one left out.
-    {"luds", "bcdefghijklmnopqrstuvwxyz", 8, {{1, 1, 1, 1}}},
-    // The hardest found: two lowercase letters, four digits and four
-    // symbols of 16, held by about one drawn password in four, so drawn
-    // again nearly four times; the rules held by fewer, drawn directly, take
-    // less.
-    {"luds", "", 16, {{2, 0, 4, 4}}},
+    {"luds", "bcdefghijklmnopqrstuvwxyz", 8, 0, {{1, 1, 1, 1}}},
+    // The hardest found: four digits in 8 to 11 characters (held by one
+    // drawn password in nine to one in four, so drawn directly at every
+    // length); then three lowercase letters and two symbols of 12 (held by
+    // just under half, drawn directly), and two lowercase letters, four
+    // digits and four symbols of 16 (held by just over half, so drawn
+    // again about twice).
+    {"luds", "", 8, 11, {{0, 0, 4, 0}}},
+    {"luds", "", 12, 0, {{3, 0, 0, 2}}},
+    {"luds", "", 16, 0, {{2, 0, 4, 4}}},
 };
 
 void BM_CreatePasswordsAtLeast(benchmark::State &state) {
@@ -178,8 +185,10 @@ void BM_CreatePasswordsAtLeast(benchmark::State &state) {
     settings.Char3 = std::strchr(rule.classes, 'd') != nullptr;
     settings.Char4 = std::strchr(rule.classes, 's') != nullptr;
     settings.ExclusionChar = QString::fromLatin1(rule.excluded);
-    settings.LengthKind = 0;
+    settings.LengthKind = rule.end > 0 ? 1 : 0;
     settings.PasswordLengthFixed = rule.length;
+    settings.PasswordLengthStart = rule.length;
+    settings.PasswordLengthEnd = rule.end + 1;
     settings.Output = 50000;
     const TClassRule applied = state.range(1) != 0 ? rule.rule : TClassRule{};
     for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop's idiom
@@ -193,7 +202,7 @@ void BM_CreatePasswordsAtLeast(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * settings.Output);
 }
 BENCHMARK(BM_CreatePasswordsAtLeast)
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -398,8 +407,12 @@ int main(int argc, char **argv) {
           "BM_CreatePasswordsAtLeast/2/1/real_time", "BM_CreatePasswordsAtLeast/2/0/real_time"},
          {"--at-least, every class, 8, one lowercase letter left / without it",
           "BM_CreatePasswordsAtLeast/3/1/real_time", "BM_CreatePasswordsAtLeast/3/0/real_time"},
-         {"--at-least, the hardest found: l2,d4,s4 of luds, 16 / without it",
+         {"--at-least, the hardest found: d4 of luds, -r 8-11 / without it",
           "BM_CreatePasswordsAtLeast/4/1/real_time", "BM_CreatePasswordsAtLeast/4/0/real_time"},
+         {"--at-least, l3,s2 of luds, 12 / without it", "BM_CreatePasswordsAtLeast/5/1/real_time",
+          "BM_CreatePasswordsAtLeast/5/0/real_time"},
+         {"--at-least, l2,d4,s4 of luds, 16 / without it",
+          "BM_CreatePasswordsAtLeast/6/1/real_time", "BM_CreatePasswordsAtLeast/6/0/real_time"},
          {"BM_CreatePasswordsWithoutBlockPasses/50000/128 / BM_Keystream/50000/128",
           "BM_CreatePasswordsWithoutBlockPasses/50000/128/real_time",
           "BM_Keystream/50000/128/real_time"},
