@@ -158,7 +158,8 @@ struct TRuleCase {
     TClassRule rule;
 };
 const TRuleCase kRuleCases[] = {
-    // Two digits and a symbol of 8 (held by about six in ten).
+    // Two digits and a symbol of 8 (held by 55 drawn passwords in 100, so
+    // drawn again).
     {"luds", "", 8, 0, {{0, 0, 2, 1}}},
     // Seven digits of 8 (one in about 2,600).
     {"luds", "", 8, 0, {{0, 0, 7, 0}}},
@@ -170,8 +171,8 @@ const TRuleCase kRuleCases[] = {
     // drawn password in nine to one in four, so drawn directly at every
     // length); then three lowercase letters and two symbols of 12 (held by
     // just under half, drawn directly), and two lowercase letters, four
-    // digits and four symbols of 16 (held by just over half, so drawn
-    // again about twice).
+    // digits and four symbols of 16 (held by about one in four, drawn
+    // directly).
     {"luds", "", 8, 11, {{0, 0, 4, 0}}},
     {"luds", "", 12, 0, {{3, 0, 0, 2}}},
     {"luds", "", 16, 0, {{2, 0, 4, 4}}},
