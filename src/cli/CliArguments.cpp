@@ -316,16 +316,34 @@ std::optional<TUsageError> PasswordsRefused(TCliRequest &request, const TCliComm
 // repeats over those of the list.
 constexpr long double kMostDrawsEach = 10;
 
+// The digamma function for x > 0: its recurrence up to 10, then its
+// asymptotic series, far more exact there than the counts need.
+long double Digamma(long double x) {
+    long double shifted = 0;
+    for (; x < 10; x += 1)
+        shifted -= 1 / x;
+    const long double f = 1 / (x * x);
+    return shifted + std::log(x) - 0.5L / x -
+           f * (1.0L / 12 - f * (1.0L / 120 - f * (1.0L / 252)));
+}
+
 // Whether n passwords without repeats cost at most kMostDrawsEach draws
 // each from passwords that repeat as often as `equal` equally likely ones:
-// the expected draws, equal * ln(equal / (equal - n)), are at most
-// kMostDrawsEach n (one password is always one draw).
+// the expected draws, sum over i < n of equal / (equal - i) = equal
+// (H(equal) - H(equal - n)) with H the harmonic numbers (digamma's, past
+// the whole numbers), are at most kMostDrawsEach n (one password is always
+// one draw). Where n is a small share of equal, -equal ln(1 - n / equal) is
+// the same to far better than a part in a thousand, without the
+// difference of two nearly equal numbers.
 bool DrawsAffordable(long double n, long double equal) {
     if (n <= 1)
         return true;
-    if (n >= equal)
+    if (n > equal)
         return false;
-    return -equal * std::log1p(-n / equal) <= kMostDrawsEach * n;
+    const long double draws = n < equal / 1000
+                                  ? -equal * std::log1p(-n / equal)
+                                  : equal * (Digamma(equal + 1) - Digamma(equal - n + 1));
+    return draws <= kMostDrawsEach * n;
 }
 
 // The most passwords DrawsAffordable allows, and no more than `distinct`.

@@ -180,12 +180,14 @@ private slots:
             "1048576 passwords.");
         row("unique, more than the settings make", true, "-c d -x 23456789 -l 8 -n 257 --unique",
             "These settings make 256 different passwords: --unique cannot give 257.");
-        row("unique, every one of them", true, "-c d -x 23456789 -l 8 -n 256 --unique",
-            "These settings make 256 different passwords, too few to draw 256 without a repeat "
-            "in reasonable time: --unique gives at most 255 with them.");
+        // 5^8: the last few of every one cost more than ten draws each (the
+        // harmonic numbers: 390625 (H(390625) - H(18)) <= 3906070).
+        row("unique, every one of many", true, "-c d -x 56789 -l 8 -n 390625 --unique",
+            "These settings make 390625 different passwords, too few to draw 390625 without a "
+            "repeat in reasonable time: --unique gives at most 390607 with them.");
         // Two digits and two letters, the letters drawn far more seldom,
-        // so that the list repeats as one of 15495 equally likely passwords
-        // would; every password with both.
+        // so that the list repeats as one of 19876.9 equally likely
+        // passwords would; every password with both.
         row("unique, unequal chances under a rule", true,
             "--unique -e -c dl -x 23456789cdefghijklmnopqrstuvwxyz -l 8 -n 19877",
             "These settings make 65024 different passwords, too few to draw 19877 without a "
@@ -346,13 +348,9 @@ private slots:
             << QStringLiteral("-w 3 --unique -n 28") << 0
             << QStringLiteral("These settings make 27 different passphrases: --unique cannot "
                               "give 28.");
+        // 27 H(27), about 105 draws for 27.
         QTest::newRow("passphrases, every one of them")
-            << QStringLiteral("-w 3 --unique -n 27") << 0
-            << QStringLiteral("These settings make 27 different passphrases, too few to draw 27 "
-                              "without a repeat in reasonable time: --unique gives at most 26 "
-                              "with them.");
-        QTest::newRow("passphrases, all but one")
-            << QStringLiteral("-w 3 --unique -n 26") << 0 << QString();
+            << QStringLiteral("-w 3 --unique -n 27") << 0 << QString();
         QTest::newRow("names, more than the passwords")
             << QStringLiteral("-c d -x 23456789 -l 8 -f csv --unique") << 257
             << QStringLiteral("These settings make 256 different passwords: --unique cannot "
