@@ -3,6 +3,7 @@
 #include "engine/ClassOdds.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -17,23 +18,44 @@ namespace {
 // with K_c the count of class c. Of the passwords that hold the rule, those
 // with a character of class c at the first position weigh q_c times the
 // passwords of one character less that hold it with one of class c fewer,
-// so E[K_c; A] = length q_c P(A of length - 1, one of c fewer).
-double ConditionedEntropy(const TClassOdds &odds, const TClassRule &rule, std::int32_t length) {
-    TByClass<long double> q{};
-    for (std::size_t c = 0; c < q.size(); ++c)
-        q[c] = odds.Class(c);
-    const long double holds = TCountSums(q, rule.atLeast, length).All(length);
-    long double logSum = 0;
-    for (std::size_t c = 0; c < q.size(); ++c) {
-        if (odds.usable[c] == 0)
-            continue;
+// so E[K_c; A] = length q_c P(A of length - 1, one of c fewer). The sums
+// are worked out once for every length up to the longest.
+class TConditionedEntropy {
+public:
+    TConditionedEntropy(const TClassOdds &odds, const TClassRule &rule, std::int32_t longest)
+        : odds_(odds), q_(Probabilities(odds)),
+          holds_(q_, rule.atLeast, longest), fewer_{Fewer(rule, 0, longest),
+                                                    Fewer(rule, 1, longest),
+                                                    Fewer(rule, 2, longest),
+                                                    Fewer(rule, 3, longest)} {}
+
+    double Of(std::int32_t length) const {
+        const long double holds = holds_.All(length);
+        long double logSum = 0;
+        for (std::size_t c = 0; c < q_.size(); ++c)
+            if (odds_.usable[c] > 0)
+                logSum += length * q_[c] * fewer_[c].All(length - 1) * std::log2(odds_.each[c]);
+        return double(std::log2(holds) - logSum / holds);
+    }
+
+private:
+    static TByClass<long double> Probabilities(const TClassOdds &odds) {
+        TByClass<long double> q{};
+        for (std::size_t c = 0; c < q.size(); ++c)
+            q[c] = odds.Class(c);
+        return q;
+    }
+    TCountSums Fewer(const TClassRule &rule, std::size_t c, std::int32_t longest) const {
         TByClass<std::int32_t> fewer = rule.atLeast;
         fewer[c] = std::max(fewer[c] - 1, 0);
-        const long double count = length * q[c] * TCountSums(q, fewer, length - 1).All(length - 1);
-        logSum += count * std::log2(odds.each[c]);
+        return {q_, fewer, longest};
     }
-    return double(std::log2(holds) - logSum / holds);
-}
+
+    const TClassOdds &odds_;
+    const TByClass<long double> q_;
+    const TCountSums holds_;
+    const std::array<TCountSums, 4> fewer_;
+};
 
 } // namespace
 
@@ -42,6 +64,7 @@ std::optional<double> PasswordEntropyBits(const TPassSettings &settings, const T
         return std::nullopt;
     const TClassOdds odds = ClassOddsOf(settings);
     const TDrawnLengths lengths = DrawnLengths(settings);
+    const TConditionedEntropy entropy(odds, rule, std::max(LongestPassword(settings), 1));
     // Every length is a different password but those of no characters,
     // which are all the empty one.
     const double m = double(lengths.count);
@@ -53,7 +76,7 @@ std::optional<double> PasswordEntropyBits(const TPassSettings &settings, const T
             ++empty;
             continue;
         }
-        bits += (std::log2(m) + ConditionedEntropy(odds, rule, length)) / m;
+        bits += (std::log2(m) + entropy.Of(length)) / m;
     }
     if (empty > 0)
         bits -= double(empty) / m * std::log2(double(empty) / m);
