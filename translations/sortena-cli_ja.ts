@@ -458,5 +458,9 @@ apart by commas (for example d2,s1)</source>
         <source>no password (or passphrase) twice in the list</source>
         <translation>同じパスワード（またはパスフレーズ）を一覧に二度含めない</translation>
     </message>
+    <message>
+        <source>The built-in word &quot;%1&quot; holds the separator &quot;%2&quot;, which would blur where a word ends; choose another with --separator.</source>
+        <translation>組み込みの単語「%1」は区切り「%2」を含むため、単語の区切りがわからなくなります。--separator で別の区切りを選んでください。</translation>
+    </message>
 </context>
 </TS>

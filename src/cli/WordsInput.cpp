@@ -73,6 +73,24 @@ constexpr TListInputTexts kInputTexts = {
     QT_TRANSLATE_NOOP("SortenaCli", "The word list cannot be read from %1: %2"),
 };
 
+// A separator that a built-in word holds, which would blur where a word
+// ends. Four of the words hold a dash (drop-down, felt-tip, t-shirt,
+// yo-yo), yet with the dash itself between words no two draws give the same
+// passphrase (neither "drop", "felt", "tip", "t" nor "yo" is a word of the
+// list), so the dash is the one separator let through.
+std::optional<TUsageError> BuiltInSeparatorRefused(const TWordList &words,
+                                                   const QByteArray &separator) {
+    if (separator.isEmpty() || separator == "-")
+        return std::nullopt;
+    for (qsizetype i = 0; i < words.Count(); ++i)
+        if (words.At(i).contains(QByteArrayView(separator)))
+            return TUsageError{
+                SortenaCli::tr("The built-in word \"%1\" holds the separator \"%2\", which would "
+                               "blur where a word ends; choose another with --separator.")
+                    .arg(QString::fromUtf8(words.At(i)), QString::fromUtf8(separator))};
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<TUsageError> ReadRequestWords(TCliRequest &request) {
@@ -80,6 +98,9 @@ std::optional<TUsageError> ReadRequestWords(TCliRequest &request) {
         return std::nullopt;
     if (!request.wordlist) {
         request.words = std::make_shared<const TWordList>(DefaultWords(request.wordCase));
+        if (std::optional<TUsageError> error =
+                BuiltInSeparatorRefused(*request.words, request.passphrase->separator))
+            return error;
     } else {
         const QString source =
             request.wordlistPath == "-" ? SortenaCli::tr("standard input") : *request.wordlist;

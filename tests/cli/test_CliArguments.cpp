@@ -337,6 +337,33 @@ private slots:
         QVERIFY(!std::get<TCliRequest>(Read("-n 3", Stored(true))).passphrase);
     }
 
+    // The built-in words take every separator none of them holds; four hold
+    // a dash, which is let through, as no two draws then read alike.
+    void builtInWordsAndTheirSeparators_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a dash") << QStringLiteral("-w 4 --separator -") << QString();
+        QTest::newRow("a full stop") << QStringLiteral("-w 4 --separator .") << QString();
+        QTest::newRow("inside drop-down")
+            << QStringLiteral("-w 4 --separator p-d")
+            << QStringLiteral("The built-in word \"drop-down\" holds the separator \"p-d\", "
+                              "which would blur where a word ends; choose another with "
+                              "--separator.");
+        QTest::newRow("inside T-SHIRT, in upper case")
+            << QStringLiteral("-w 4 --word-case upper --separator T-S")
+            << QStringLiteral("The built-in word \"T-SHIRT\" holds the separator \"T-S\", "
+                              "which would blur where a word ends; choose another with "
+                              "--separator.");
+    }
+    void builtInWordsAndTheirSeparators() {
+        QFETCH(QString, line);
+        QFETCH(QString, error);
+        const auto command = std::get<TCliCommand>(ParseCommandLine(Line(line.toUtf8())));
+        auto request = std::get<TCliRequest>(MakeRequest(command, {FirstTryDefaults(), {}}));
+        const std::optional<TUsageError> refused = ReadRequestWords(request);
+        QCOMPARE(refused ? refused->message : QString(), error);
+    }
+
     // --unique with passphrases and with names: refused once the words or
     // the names are known, by the number of them. Three words make 27
     // passphrases of three.
