@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The Windows installer under wine, in a copy of the tests' prefix: msiexec
 # /i /qn installs per-machine into Program Files\Sortena with a Start-menu
-# shortcut and one entry in Apps & features (version, publisher); the
+# shortcut and one entry in Apps & features, both named ソルテナ (the entry
+# with its version and publisher); the
 # installed sortena-cli.exe prints passwords and names the user's settings
 # file; the installed window stores its settings into
 # %APPDATA%\Sortena\sortena.ini, not beside itself; a later version (1.0.1,
 # made here from the same zip) replaces the first, leaving one entry;
 # msiexec /x /qn removes everything but the user's settings.
 # Usage: test_msi.sh ZIP MSI ICON
-# Needs WINEPREFIX (scripts/wine-prefix) and wixl; exits 77 where no X
+# Needs WINEPREFIX (scripts/wine-prefix), wixl and msibuild; exits 77 where no X
 # server starts.
 set -euo pipefail
 
@@ -20,7 +21,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 [ "$zip" -nt "$msi" ] && { echo "FAILED: $msi is older than $zip: make it again (scripts/windows)"; exit 1; }
 # shellcheck source=tests/e2e/xsession.sh
 source "$here/../../e2e/xsession.sh"
-need_tools "the installer's test" Xvfb openbox xdotool xprop wine wineserver winepath wixl
+need_tools "the installer's test" Xvfb openbox xdotool xprop wine wineserver winepath wixl msibuild iconv
 x_session
 # The installation changes the prefix: a copy of the tests' own, thrown
 # away with the test. Wine makes no menu entries of the user's for it.
@@ -47,15 +48,27 @@ install() {
 }
 # A property as the installation resolved it.
 property() { sed -n "s/^Property(S): $1 = //p" "$logs/msi.log" | tr -d '\r' | tail -1; }
-# Apps & features: each entry's name, version and publisher, one a line.
+# Apps & features: each entry of the programs' (named ソルテナ or Sortena,
+# or published by the programs' makers) as "KEY|name|version|publisher",
+# one a line, KEY the entry's key (the product code). Read from the registry
+# as reg exports it (UTF-16), whatever the console's code page, in which a
+# Japanese name would be question marks.
 entries() {
-    wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s </dev/null 2>/dev/null |
-        tr -d '\r' | awk '
-            /^HKEY/ { if (name != "") print name "|" version "|" publisher; name = version = publisher = "" }
-            $1 == "DisplayName" { $1 = $2 = ""; name = substr($0, 3) }
-            $1 == "DisplayVersion" { version = $3 }
-            $1 == "Publisher" { $1 = $2 = ""; publisher = substr($0, 3) }
-            END { if (name != "") print name "|" version "|" publisher }' | grep '^Sortena|' || true
+    rm -f "$c/uninstall.reg"
+    wine reg export 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' 'C:\uninstall.reg' /y \
+        </dev/null >>"$logs/reg.log" 2>&1 || fail "reg export of the Uninstall key failed"
+    iconv -f UTF-16 -t UTF-8 "$c/uninstall.reg" | tr -d '\r' | awk '
+        function flush() {
+            if (name ~ /^(ソルテナ|Sortena)$/ || publisher == "The Sortena authors")
+                print key "|" name "|" version "|" publisher
+            key = name = version = publisher = ""
+        }
+        function value() { v = $0; sub(/^"[^"]*"="/, "", v); sub(/"$/, "", v); return v }
+        /^\[/ { flush(); key = $0; sub(/^.*\\/, "", key); sub(/\]$/, "", key) }
+        /^"DisplayName"="/ { name = value() }
+        /^"DisplayVersion"="/ { version = value() }
+        /^"Publisher"="/ { publisher = value() }
+        END { flush() }'
 }
 
 # --- Installed for every user.
@@ -78,11 +91,11 @@ cmp -s "$folder/sortena.exe" "$unzip_dir"/sortena-*-win64/sortena.exe ||
 [ "$(property ALLUSERS)" = 1 ] || fail "not installed for every user: ALLUSERS=$(property ALLUSERS)"
 menu=$(property ProgramMenuFolder)
 [ -n "$menu" ] || fail "the log names no ProgramMenuFolder"
-shortcut="$(winepath -u "$menu")/Sortena.lnk"
+shortcut="$(winepath -u "$menu")/ソルテナ.lnk"
 [ -f "$shortcut" ] || fail "no Start-menu shortcut in $menu: $(find "$c" -name '*.lnk' 2>/dev/null)"
-[ "$(entries)" = "Sortena|1.0.0.0|The Sortena authors" ] ||
+[ "$(entries)" = "$(property ProductCode)|ソルテナ|1.0.0.0|The Sortena authors" ] ||
     fail "Apps & features shows: $(entries)"
-pass "msiexec /i /qn installs into Program Files\\Sortena, with a shortcut and one entry (1.0.0.0, the publisher)"
+pass "msiexec /i /qn installs into Program Files\\Sortena, with the shortcut ソルテナ and one entry (ソルテナ, 1.0.0.0, the publisher)"
 
 # --- The installed programs keep the user's settings in %APPDATA%\Sortena.
 out=$(wine "$folder/sortena-cli.exe" -n 3 -l 12 -c d </dev/null 2>>"$logs/cli.log" | tr -d '\r')
@@ -105,7 +118,7 @@ later=$work/sortena-1.0.1-win64.msi
 cmake -DZIP="$zip" -DICON="$icon" -DVERSION=1.0.1 -DOUTPUT="$later" \
     -P "$here/../../../packaging/windows/msi.cmake" >"$logs/wixl.log" 2>&1 || fail "wixl could not make the 1.0.1 installer"
 install /i "$later"
-[ "$(entries)" = "Sortena|1.0.1|The Sortena authors" ] || fail "after 1.0.1, Apps & features shows: $(entries)"
+[ "$(entries)" = "$(property ProductCode)|ソルテナ|1.0.1|The Sortena authors" ] || fail "after 1.0.1, Apps & features shows: $(entries)"
 [ -f "$folder/sortena.exe" ] && [ -f "$shortcut" ] || fail "1.0.1 left no program or shortcut"
 pass "1.0.1 replaces 1.0.0.0: one entry, the programs and the shortcut in place"
 
