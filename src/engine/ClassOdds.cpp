@@ -22,6 +22,13 @@ std::uint64_t TClassOdds::TotalWeight() const {
     return total;
 }
 
+TByClass<long double> TClassOdds::Classes() const {
+    TByClass<long double> classes{};
+    for (std::size_t c = 0; c < classes.size(); ++c)
+        classes[c] = Class(c);
+    return classes;
+}
+
 TClassOdds ClassOddsOf(const TPassSettings &settings) {
     const TChosenClasses chosen = ChosenClasses(settings);
     TClassOdds odds;

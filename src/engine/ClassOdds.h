@@ -32,6 +32,7 @@ struct TClassOdds {
     // The probability of the class at a position, and the sum of the
     // usable characters' weights.
     long double Class(std::size_t c) const { return usable[c] * each[c]; }
+    TByClass<long double> Classes() const;
     std::uint64_t TotalWeight() const;
 };
 TClassOdds ClassOddsOf(const TPassSettings &settings);

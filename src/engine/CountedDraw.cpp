@@ -56,22 +56,11 @@ TCountedDraw::TCountedDraw(const TPassSettings &settings, const TClassRule &rule
                 chars_[c].push_back(ch);
     }
     const std::int32_t longest = LongestPassword(settings);
-    TByClass<long double> probability{};
-    for (std::size_t c = 0; c < probability.size(); ++c)
-        probability[c] = odds_.Class(c);
-    const TCountSums sums(probability, rule.atLeast, longest);
+    const TCountSums sums(odds_.Classes(), rule.atLeast, longest);
     stride_ = std::size_t(longest) + 1;
     holds_.resize(stride_);
-    boundMantissa_.resize(stride_);
-    boundExponent_.resize(stride_);
-    for (std::int32_t n = 0; n <= longest; ++n) {
+    for (std::int32_t n = 0; n <= longest; ++n)
         holds_[std::size_t(n)] = sums.All(n);
-        // C in 63 bits, rounded down: far less than its margin.
-        int exponent = 0;
-        const long double fraction = std::frexp(sums.All(n) * (1 + kBoundMargin), &exponent);
-        boundMantissa_[std::size_t(n)] = std::uint64_t(std::ldexp(fraction, 63));
-        boundExponent_[std::size_t(n)] = exponent - 63;
-    }
     const TDrawnLengths drawn = DrawnLengths(settings);
     bool direct = false;
     for (std::int64_t i = 0; i < drawn.count; ++i)
@@ -191,14 +180,19 @@ bool TCountedDraw::Accepted(Below &below, std::int32_t length, const TDrawnCount
     for (const std::size_t c : classes_)
         for (std::int32_t i = 0; i < drawn.counts[c]; ++i)
             top *= std::uint32_t(odds_.usable[c]) * odds_.weight[c];
-    TBigUnsigned bottom(boundMantissa_[std::size_t(length)]);
+    // C = M 2^E: the drawn passwords' probability of holding the rule over
+    // its margin, in 63 bits rounded down (far less than the margin).
+    int exponent = 0;
+    const long double fraction =
+        std::frexp(holds_[std::size_t(length)] * (1 + kBoundMargin), &exponent);
+    exponent -= 63;
+    TBigUnsigned bottom(std::uint64_t(std::ldexp(fraction, 63)));
     for (std::int32_t i = 0; i < length; ++i)
         bottom *= std::uint32_t(odds_.TotalWeight());
     for (std::size_t stage = 0; stage + 1 < classes_.size(); ++stage) {
         top *= drawn.totals[stage];
         bottom *= drawn.weights[stage];
     }
-    const int exponent = boundExponent_[std::size_t(length)];
     if (exponent < 0)
         top <<= std::uint32_t(-exponent);
     else

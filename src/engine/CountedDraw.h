@@ -90,11 +90,9 @@ private:
     // usable characters of each.
     std::vector<std::size_t> classes_;
     TByClass<std::vector<char16_t>> chars_;
-    // The drawn passwords' probability of holding the rule, by length, and
-    // the bound C of each, M 2^E.
+    // The drawn passwords' probability of holding the rule, by length; the
+    // bound C is this times 1 + kBoundMargin.
     std::vector<long double> holds_;
-    std::vector<std::uint64_t> boundMantissa_;
-    std::vector<int> boundExponent_;
     // A table for every class but the last of classes_ (its count is what
     // is left) and every number of characters up to the longest.
     std::size_t stride_ = 0;

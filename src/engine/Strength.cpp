@@ -23,7 +23,7 @@ namespace {
 class TConditionedEntropy {
 public:
     TConditionedEntropy(const TClassOdds &odds, const TClassRule &rule, std::int32_t longest)
-        : odds_(odds), q_(Probabilities(odds)),
+        : odds_(odds), q_(odds.Classes()),
           holds_(q_, rule.atLeast, longest), fewer_{Fewer(rule, 0, longest),
                                                     Fewer(rule, 1, longest),
                                                     Fewer(rule, 2, longest),
@@ -39,12 +39,6 @@ public:
     }
 
 private:
-    static TByClass<long double> Probabilities(const TClassOdds &odds) {
-        TByClass<long double> q{};
-        for (std::size_t c = 0; c < q.size(); ++c)
-            q[c] = odds.Class(c);
-        return q;
-    }
     TCountSums Fewer(const TClassRule &rule, std::size_t c, std::int32_t longest) const {
         TByClass<std::int32_t> fewer = rule.atLeast;
         fewer[c] = std::max(fewer[c] - 1, 0);

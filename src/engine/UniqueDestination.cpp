@@ -2,6 +2,8 @@
 
 #include "runtime/Wipe.h"
 
+#include <QStringEncoder>
+
 #include <array>
 #include <bit>
 #include <stdexcept>
@@ -63,31 +65,18 @@ void TUniqueDestination::AppendUtf8(std::string_view password) {
 }
 
 void TUniqueDestination::Append(QStringView password) {
-    // A password's longest UTF-8 (128 characters of three bytes), and more.
+    // As its UTF-8, as AppendAscii and AppendUtf8 take it, where that fits
+    // the room on the stack (a password's longest is 128 characters).
     std::array<char, 512> utf8;
-    std::size_t size = 0;
-    bool fits = true;
-    for (qsizetype i = 0; i < password.size() && fits; ++i) {
-        char32_t c = password[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < password.size() &&
-            QChar::isLowSurrogate(password[i + 1].unicode()))
-            c = QChar::surrogateToUcs4(char16_t(c), password[++i].unicode());
-        const std::size_t bytes = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-        fits = size + bytes <= utf8.size();
-        if (!fits)
-            break;
-        if (bytes == 1) {
-            utf8[size++] = char(c);
-            continue;
-        }
-        const auto lead = std::array<unsigned, 5>{0, 0, 0xC0, 0xE0, 0xF0}[bytes];
-        utf8[size++] = char(lead | (c >> (6 * (bytes - 1))));
-        for (std::size_t k = bytes - 1; k-- > 0;)
-            utf8[size++] = char(0x80 | ((c >> (6 * k)) & 0x3F));
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    bool fresh = false;
+    if (encoder.requiredSpace(password.size()) <= qsizetype(utf8.size())) {
+        const auto size = std::size_t(encoder.appendToBuffer(utf8.data(), password) - utf8.data());
+        fresh = Remember(utf8.data(), size);
+        runtime::Wipe(utf8.data(), size);
+    } else {
+        fresh = Remember(password.data(), std::size_t(password.size()) * 2);
     }
-    const bool fresh = fits ? Remember(utf8.data(), size)
-                            : Remember(password.data(), std::size_t(password.size()) * 2);
-    runtime::Wipe(utf8.data(), size);
     if (fresh)
         inner_.Append(password);
 }

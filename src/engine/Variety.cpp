@@ -8,16 +8,14 @@
 
 TPasswordVariety PasswordVariety(const TPassSettings &settings, const TClassRule &rule) {
     const TClassOdds odds = ClassOddsOf(settings);
-    TByClass<long double> probability{};
     TByClass<long double> count{};
     TByClass<long double> squared{};
-    for (std::size_t c = 0; c < probability.size(); ++c) {
-        probability[c] = odds.Class(c);
+    for (std::size_t c = 0; c < count.size(); ++c) {
         count[c] = odds.usable[c];
         squared[c] = odds.usable[c] * odds.each[c] * odds.each[c];
     }
     const std::int32_t longest = LongestPassword(settings);
-    const TCountSums holds(probability, rule.atLeast, longest);
+    const TCountSums holds(odds.Classes(), rule.atLeast, longest);
     const TCountSums passwords(count, rule.atLeast, longest);
     const TCountSums pairs(squared, rule.atLeast, longest);
     const TDrawnLengths lengths = DrawnLengths(settings);
