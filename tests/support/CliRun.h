@@ -4,6 +4,8 @@
 // a folder of its own, where the window's settings file may lie beside it.
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -19,12 +21,17 @@ struct TRun {
 
 class TCliCopy {
 public:
-    // Copies the built program (SORTENA_CLI) into the folder; false where
-    // that cannot be done.
+    // Copies the built program into the folder; false where that cannot be
+    // done. The program is the one beside the test where there is one (the
+    // Windows test bundle), else the build's (SORTENA_CLI).
     bool Make() {
-        program = folder.filePath(QFileInfo(QStringLiteral(SORTENA_CLI)).fileName());
+        const QString name = QFileInfo(QStringLiteral(SORTENA_CLI)).fileName();
+        QString built = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+        if (!QFileInfo::exists(built))
+            built = QStringLiteral(SORTENA_CLI);
+        program = folder.filePath(name);
         settings = folder.filePath(QStringLiteral("sortena.ini"));
-        return folder.isValid() && QFile::copy(QStringLiteral(SORTENA_CLI), program);
+        return folder.isValid() && QFile::copy(built, program);
     }
 
     // Runs the program (or `other`) in a C.UTF-8 locale, English, or with

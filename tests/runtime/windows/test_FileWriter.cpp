@@ -308,8 +308,9 @@ private slots:
         const QString real = dir_.filePath(QStringLiteral("synced/sortena.ini"));
         QVERIFY(WriteFileContent(real, "old\r\n"));
         if (!MakeLink(Path(), Wide(real)))
-            QSKIP("this system makes no symbolic link that it shows as one (wine does not; on "
-                  "Windows, developer mode lets a user make them)");
+            QSKIP("this system makes no symbolic link that it shows as one: on Windows, making "
+                  "one needs Developer Mode (Settings, For developers) or an administrator's "
+                  "Command Prompt (wine makes none)");
         QVERIFY(WriteFileContent(Path(), "new\r\n"));
         QCOMPARE(ReadAll(real), QByteArray("new\r\n"));
         QVERIFY(::GetFileAttributesW(Wide(Path()).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
@@ -325,8 +326,9 @@ private slots:
         const QString hop = dir_.filePath(QStringLiteral("hop.ini"));
         QVERIFY(WriteFileContent(real, "old\r\n"));
         if (!MakeLink(hop, L"real\\sortena.ini") || !MakeLink(Path(), L"hop.ini"))
-            QSKIP("this system makes no symbolic link that it shows as one (wine does not; on "
-                  "Windows, developer mode lets a user make them)");
+            QSKIP("this system makes no symbolic link that it shows as one: on Windows, making "
+                  "one needs Developer Mode (Settings, For developers) or an administrator's "
+                  "Command Prompt (wine makes none)");
         QVERIFY(WriteFileContent(Path(), "new\r\n"));
         QCOMPARE(ReadAll(real), QByteArray("new\r\n"));
         QVERIFY(::GetFileAttributesW(Wide(hop).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
