@@ -7,6 +7,7 @@
 // never writes the settings file. Its texts are English, translated into
 // the user's language where a translation is compiled in (Japanese).
 #include "cli/CliArguments.h"
+#include "cli/CliLanguage.h"
 #include "cli/CliText.h"
 #include "cli/ExitStatus.h"
 #include "cli/NamesInput.h"
@@ -17,7 +18,6 @@
 #include "runtime/Process.h"
 #include "runtime/ProgramArguments.h"
 
-#include <QLocale>
 #include <QTranslator>
 
 #include <clocale>
@@ -82,8 +82,7 @@ int main(int argc, char *argv[]) {
     const QList<QByteArray> arguments = runtime::ProgramArguments(argc, argv);
     // The user's language, as LANGUAGE, LC_ALL, LC_MESSAGES and LANG give it.
     QTranslator translator;
-    if (translator.load(QLocale::system(), QStringLiteral("sortena-cli"), QStringLiteral("_"),
-                        QStringLiteral(":/i18n")))
+    if (LoadCliTranslation(translator, CliLanguages()))
         SetCliTranslator(&translator);
     // Whatever a run throws (no memory left) ends it here, with the lists'
     // buffers wiped on the way out.

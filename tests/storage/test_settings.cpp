@@ -1,3 +1,4 @@
+#include "runtime/CodePage.h"
 #include "runtime/IniFile.h"
 #include "storage/settings.h"
 #include "support/FileAccess.h"
@@ -243,7 +244,12 @@ private slots:
     void longExclusionReadsBackInFull() {
         runtime::TIniFile ini(Path());
         TPassSettings s;
-        s.ExclusionChar = QStringLiteral("abcdefghij").repeated(500) + QStringLiteral("あ");
+        // A character beyond ASCII at the end, one the file's code page
+        // holds: "あ" in UTF-8 and Shift_JIS, "é" in Western Windows' 1252.
+        const bool japanese =
+            runtime::EncodeCodePage(runtime::PlainTextCodePage({}), u"あ").has_value();
+        s.ExclusionChar = QStringLiteral("abcdefghij").repeated(500) +
+                          (japanese ? QStringLiteral("あ") : QStringLiteral("é"));
         StoreSettings(ini, s);
         QCOMPARE(LoadSettings(ini).ExclusionChar, s.ExclusionChar);
     }
