@@ -28,9 +28,9 @@ file(MAKE_DIRECTORY "${stage}/tests")
 # clear it again: the environment the program gets under wine, which passes
 # WINEQT_NAME on as QT_NAME and no QT_ variable of its own (Qt's offscreen
 # platform is not linked in: every test runs on the windows one).
-# SORTENA_EXPECT_ACP names the code page of the wine prefix the build's
-# tests run in; on a Windows of its own a test runs in the system's code
-# page, whichever it is.
+# SORTENA_EXPECT_ACP, LANG and LC_ALL give a test under wine the code page
+# of a Windows it is to be run as; on a Windows of its own a test runs in
+# the system's code page and language, whichever they are.
 set(calls "")
 set(names "")
 string(JSON count LENGTH "${json}" tests)
@@ -68,7 +68,7 @@ foreach(i RANGE ${last})
                     string(JSON variable GET "${properties}" ${p} value ${v})
                     if(variable MATCHES "^WINE(QT_.*)")
                         list(APPEND environment "${CMAKE_MATCH_1}")
-                    elseif(NOT variable MATCHES "^(QT_|SORTENA_EXPECT_ACP=)")
+                    elseif(NOT variable MATCHES "^(QT_|SORTENA_EXPECT_ACP=|LANG=|LC_ALL=)")
                         list(APPEND environment "${variable}")
                     endif()
                 endforeach()

@@ -54,7 +54,9 @@ public:
             return run;
         run.status = process.exitCode();
         run.out = process.readAllStandardOutput();
-        run.error = QString::fromUtf8(process.readAllStandardError());
+        // Its messages in the encoding it writes them to a pipe in: UTF-8,
+        // or on Windows the ANSI code page (a user folder's name in them).
+        run.error = QString::fromLocal8Bit(process.readAllStandardError());
         return run;
     }
 
