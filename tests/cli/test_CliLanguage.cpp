@@ -14,7 +14,8 @@ class TestCliLanguage : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() {
+    // Each case starts with none of them set, whatever the test was run in.
+    void init() {
         for (const char *name : kVariables)
             qunsetenv(name);
     }
